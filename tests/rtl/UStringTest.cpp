@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include "rtl/Exceptions.h"
+#include "rtl/Object.h"
+#include "rtl/UString.h"
+
+using namespace zk;
+
+TEST(UString, RoundTripsUtf8IncludingSurrogatePairs) {
+  const std::string s = "A\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80";  // A é 中 😀
+  UnicodeString u = UTF8ToString(s);
+  EXPECT_EQ(u, UnicodeString(u"A\u00e9\u4e2d\U0001F600"));
+  EXPECT_EQ(UTF8Encode(u), s);
+}
+
+TEST(UString, MalformedBytesBecomeReplacementCharacters) {
+  EXPECT_EQ(UTF8ToString("a\xFF" "b\xC3"), UnicodeString(u"a\uFFFDb\uFFFD"));
+  EXPECT_EQ(UTF8ToString("\xED\xA0\x80"), UnicodeString(u"\uFFFD"));  // encoded surrogate
+  EXPECT_EQ(UTF8Encode(UnicodeString(1, u'\xD800')), "\xEF\xBF\xBD");
+}
+
+namespace {
+class TAnimal : public TPersistent {
+  ZK_CLASS(TAnimal, TPersistent)
+};
+class TDog : public TAnimal {
+  ZK_CLASS(TDog, TAnimal)
+};
+}  // namespace
+
+TEST(Object, ClassIdentityFollowsTheHierarchy) {
+  TDog d;
+  EXPECT_EQ(d.ClassName(), u"TDog");
+  EXPECT_TRUE(d.InheritsFrom(TAnimal::StaticClass()));
+  EXPECT_TRUE(d.Is<TPersistent>());
+  TAnimal a;
+  EXPECT_FALSE(a.Is<TDog>());
+  EXPECT_EQ(ObjectAs<TDog>(static_cast<TObject*>(&a)), nullptr);
+}
+
+TEST(Object, UnrelatedAssignRaisesThePlatformText) {
+  TDog d;
+  TAnimal a;
+  try {
+    a.Assign(&d);
+    FAIL();
+  } catch (const EConvertError& e) {
+    EXPECT_EQ(e.Message(), u"Cannot assign a TDog to a TAnimal");
+  }
+}
