@@ -123,7 +123,11 @@ class TVarRec {
 // Formats like the class library: %[index:][-][width][.prec]type with the types
 // d u x e f g n m s p and %%; '*' takes width or precision from the arguments.
 // Extra arguments are ignored; a missing argument or one of the wrong kind
-// raises EConvertError ("Format '%s' invalid or incompatible with argument").
+// raises EConvertError ("Format '%s' invalid or incompatible with argument"),
+// as do a dangling '%', an unknown type, an index past the arguments and a
+// width or precision above 65535. %e uses 15 digits unless a precision is
+// given and writes a three-digit exponent; %f %n default to 2 decimals, %m to
+// CurrencyDecimals; a Currency argument is formatted exactly.
 UnicodeString Format(const UnicodeString& Fmt, const std::vector<TVarRec>& Args);
 UnicodeString Format(const UnicodeString& Fmt, const std::vector<TVarRec>& Args, const TFormatSettings& FS);
 
@@ -136,7 +140,8 @@ UnicodeString UIntToStr(uint64_t V);
 UnicodeString IntToHex(int64_t V, int Digits);
 // 32-bit parsing: optional sign, decimal digits or '$'/'0x' hexadecimal,
 // surrounding blanks allowed; out of range or malformed raises EConvertError
-// "'%s' is not a valid integer value".
+// "'%s' is not a valid integer value". Hexadecimal may give the full unsigned
+// pattern of the width ("$FFFFFFFF" is -1 for StrToInt); decimal must be in range.
 int32_t StrToInt(const UnicodeString& S);
 bool TryStrToInt(const UnicodeString& S, int32_t& Value);
 int32_t StrToIntDef(const UnicodeString& S, int32_t Default);
@@ -149,8 +154,18 @@ UnicodeString FloatToStr(double V, const TFormatSettings& FS);
 enum class TFloatFormat : uint8_t { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
 UnicodeString FloatToStrF(double V, TFloatFormat Format, int Precision, int Digits);
 UnicodeString FloatToStrF(double V, TFloatFormat Format, int Precision, int Digits, const TFormatSettings& FS);
+// A Currency value (its scaled 64-bit integer, value * 10000) formatted exactly,
+// with Digits decimals (0..4); ffGeneral drops trailing zeros, ffExponent uses
+// Digits as the decimals of the mantissa.
+UnicodeString CurrToStrF(int64_t Scaled, TFloatFormat Format, int Digits);
+UnicodeString CurrToStrF(int64_t Scaled, TFloatFormat Format, int Digits, const TFormatSettings& FS);
+// Up to four decimals, no trailing zeros, no currency sign ("12.5").
+UnicodeString CurrToStr(int64_t Scaled);
+UnicodeString CurrToStr(int64_t Scaled, const TFormatSettings& FS);
 // Picture formats: up to three sections "pos;neg;zero", '0' '#' '.' ',' "E+" "E-"
-// "e+" "e-", literal text in quotes.
+// "e+" "e-", literal text in quotes. Rounding is half away from zero on the
+// 15-digit decimal form; a value that rounds to zero is written by the zero
+// section (else the first one, without a sign), so "-0" never appears.
 UnicodeString FormatFloat(const UnicodeString& Format, double V);
 UnicodeString FormatFloat(const UnicodeString& Format, double V, const TFormatSettings& FS);
 // Parsing uses the settings' decimal separator; exponents allowed; surrounding
@@ -178,6 +193,9 @@ bool IsInfinite(double X);
 // or any day outside the calendar (years 1..9999).
 TDateTime EncodeDate(uint16_t Year, uint16_t Month, uint16_t Day);
 bool TryEncodeDate(uint16_t Year, uint16_t Month, uint16_t Day, TDateTime& Date);
+// Decoding rounds the time to the millisecond (a time that rounds to midnight
+// belongs to the next day); NaN, infinities and days outside the years 1..9999
+// decode to zeros (DayOfWeek and DayOfTheWeek give 0).
 void DecodeDate(TDateTime D, uint16_t& Year, uint16_t& Month, uint16_t& Day);
 // EncodeTime raises EConvertError "Invalid argument to time encode".
 TDateTime EncodeTime(uint16_t Hour, uint16_t Min, uint16_t Sec, uint16_t MSec);
@@ -202,6 +220,12 @@ UnicodeString DateTimeToStr(TDateTime D);  // date, then the time unless it is m
 UnicodeString DateTimeToStr(TDateTime D, const TFormatSettings& FS);
 // Parsing follows the order of fields in ShortDateFormat; raises EConvertError
 // "'%s' is not a valid date" / "... valid time" / "... valid date and time".
+// A date of two numbers is day and month of the current year. Years of one or
+// two digits fall in the hundred years starting TwoDigitYearCenturyWindow years
+// before 2000 (a fixed pivot, so results do not depend on the clock: with 50,
+// "49" is 2049 and "50" is 1950). Times are "h:n[:s[.z]]" with the settings'
+// separators, z a fraction of the second (".5" is 500 ms), and an optional
+// AM/PM marker before or after ("5 PM" needs no minutes).
 TDateTime StrToDate(const UnicodeString& S);
 TDateTime StrToDate(const UnicodeString& S, const TFormatSettings& FS);
 bool TryStrToDate(const UnicodeString& S, TDateTime& Value);

@@ -1,0 +1,91 @@
+#include "fmxZKReportStartup.h"
+
+#include <cstddef>
+
+#include "data/fmxZKReportPlugins.h"
+
+namespace zk {
+
+namespace {
+
+struct TModuleStartup {
+  const char* Module;
+  void (*Initialize)();
+  void (*Finalize)();
+};
+
+// The modules in start-up order; shut-down runs this table backwards.
+// Data access and shared types come first, the plug-in manager before every
+// module that registers into it, the language tables before the language
+// registry. Each module adds its own line at its place below.
+constexpr TModuleStartup Modules[] = {
+    // fmxZKReportTypes, fmxZKReportDataProvider: nothing to start.
+    {"fmxZKReportPlugins", fmxZKReportPlugins_Initialize, fmxZKReportPlugins_Finalize},
+    // Typed-value query processor and data-binding provider.
+    // Expression modules: the "char" function, the "median" aggregate.
+    // Dataset and in-memory data providers; the calendar query processor
+    // (prefix "calendar" and its class).
+    // Report table item (item type -61), document settings class, colour scales.
+    // Value visualizer classes, shape library, shape item (item type -211),
+    // sample field objects.
+    // The 34 language tables, then the language registry.
+};
+
+constexpr size_t ModuleCount = sizeof(Modules) / sizeof(Modules[0]);
+
+// Modules started so far, in table order; kept in constant-initialised data
+// so that it is valid during static initialisation.
+size_t StartedModules = 0;
+bool Started = false;
+
+// Shuts down the first Count modules, last first. Shut-down never fails: a
+// module that raises is passed over so that the others still stop.
+void FinalizeFrom(size_t Count) noexcept {
+  while (Count > 0) {
+    --Count;
+    StartedModules = Count;
+    try {
+      Modules[Count].Finalize();
+    } catch (...) {
+    }
+  }
+}
+
+// Starts the library when it is loaded and stops it when it is unloaded.
+struct TLibraryLifetime {
+  TLibraryLifetime() {
+    try {
+      ZKReportStartup();
+    } catch (...) {
+      // Nobody can be told while the library loads; a host that calls
+      // ZKReportStartup itself gets the error.
+    }
+  }
+  ~TLibraryLifetime() { ZKReportShutdown(); }
+};
+
+TLibraryLifetime LibraryLifetime;
+
+}  // namespace
+
+void ZKReportStartup() {
+  if (Started) return;
+  try {
+    for (StartedModules = 0; StartedModules < ModuleCount; ++StartedModules)
+      Modules[StartedModules].Initialize();
+  } catch (...) {
+    FinalizeFrom(StartedModules);
+    throw;
+  }
+  Started = true;
+}
+
+void ZKReportShutdown() {
+  if (!Started) return;
+  Started = false;
+  FinalizeFrom(ModuleCount);
+}
+
+bool ZKReportIsStarted() { return Started; }
+
+}  // namespace zk

@@ -1,0 +1,566 @@
+// Floating point conversions: FloatToStr, FloatToStrF, CurrToStrF, FormatFloat
+// and StrToFloat.
+//
+// Every output goes through a decimal form of the value: the double is first
+// written with 15 significant digits (correctly rounded by the C library, with
+// our own fixed conversion string), and any further rounding is done on those
+// decimal digits, half away from zero. So 2.675 with two decimals gives "2.68",
+// as a reader of the decimal value expects, although the nearest double is a
+// little below 2.675.
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "rtl/SysUtils.h"
+
+namespace zk {
+
+namespace {
+
+// value = (Neg ? -1 : 1) * 0.D[0]D[1]... * 10^Exp; zero has no digits.
+struct TDecimal {
+  bool Neg = false;
+  std::string D;  // significant digits, without leading or trailing zeros
+  int Exp = 0;
+
+  bool IsZero() const { return D.empty(); }
+  void Normalize() {
+    while (!D.empty() && D.back() == '0') D.pop_back();
+    size_t lead = 0;
+    while (lead < D.size() && D[lead] == '0') ++lead;
+    if (lead) {
+      D.erase(0, lead);
+      Exp -= static_cast<int>(lead);
+    }
+    if (D.empty()) Exp = 0;
+  }
+};
+
+// Keeps N significant digits, rounding half away from zero.
+void RoundSignificant(TDecimal& d, int n) {
+  if (d.IsZero() || static_cast<int>(d.D.size()) <= n) return;
+  if (n < 0) {
+    d.D.clear();
+    d.Exp = 0;
+    return;
+  }
+  bool up = d.D[static_cast<size_t>(n)] >= '5';
+  d.D.resize(static_cast<size_t>(n));
+  if (up) {
+    int i = n - 1;
+    while (i >= 0 && d.D[static_cast<size_t>(i)] == '9') d.D[static_cast<size_t>(i--)] = '0';
+    if (i >= 0) {
+      ++d.D[static_cast<size_t>(i)];
+    } else {
+      d.D.insert(d.D.begin(), '1');
+      ++d.Exp;
+    }
+  }
+  d.Normalize();
+}
+
+// Keeps Decimals digits after the decimal point.
+void RoundDecimals(TDecimal& d, int decimals) {
+  if (d.IsZero()) return;
+  RoundSignificant(d, d.Exp + decimals);
+}
+
+// The finite value V with Sig significant digits (1..17).
+TDecimal FromDouble(double v, int sig) {
+  TDecimal d;
+  d.Neg = std::signbit(v);
+  if (v == 0) return d;
+  int conv = sig <= 15 ? 15 : (sig > 17 ? 17 : sig);
+  char buf[64];
+  int n = std::snprintf(buf, sizeof buf, "%.*e", conv - 1, std::fabs(v));
+  if (n <= 0 || n >= static_cast<int>(sizeof buf)) return d;
+  std::string s(buf, static_cast<size_t>(n));
+  size_t e = s.find('e');
+  for (size_t i = 0; i < e; ++i)
+    if (s[i] >= '0' && s[i] <= '9') d.D += s[i];
+  int ex = 0;
+  std::from_chars(s.data() + e + 1 + (s[e + 1] == '+' ? 1 : 0), s.data() + s.size(), ex);
+  d.Exp = ex + 1;
+  d.Normalize();
+  if (sig < conv) RoundSignificant(d, sig);
+  return d;
+}
+
+TDecimal FromCurrency(int64_t scaled) {
+  TDecimal d;
+  d.Neg = scaled < 0;
+  uint64_t u = d.Neg ? 0 - static_cast<uint64_t>(scaled) : static_cast<uint64_t>(scaled);
+  if (u == 0) return d;
+  d.D = std::to_string(u);
+  d.Exp = static_cast<int>(d.D.size()) - 4;
+  d.Normalize();
+  return d;
+}
+
+UnicodeString Ascii(const std::string& s) { return UnicodeString(s.begin(), s.end()); }
+
+// Digits before the decimal point ("" for values below one).
+std::string IntegerDigits(const TDecimal& d) {
+  if (d.Exp <= 0) return std::string();
+  std::string r = d.D.substr(0, static_cast<size_t>(d.Exp));
+  r.resize(static_cast<size_t>(d.Exp), '0');
+  return r;
+}
+
+// The first Count digits after the decimal point.
+std::string FractionDigits(const TDecimal& d, int count) {
+  std::string r;
+  for (int k = 0; k < count; ++k) {
+    int idx = d.Exp + k;
+    r += (idx >= 0 && idx < static_cast<int>(d.D.size())) ? d.D[static_cast<size_t>(idx)] : '0';
+  }
+  return r;
+}
+
+int FractionLength(const TDecimal& d) {
+  int n = static_cast<int>(d.D.size()) - d.Exp;
+  return n > 0 ? n : 0;
+}
+
+UnicodeString Grouped(const std::string& digits, Char sep) {
+  UnicodeString r;
+  const size_t len = digits.size();
+  for (size_t i = 0; i < len; ++i) {
+    r += static_cast<Char>(digits[i]);
+    size_t right = len - 1 - i;
+    if (sep && right > 0 && right % 3 == 0) r += sep;
+  }
+  return r;
+}
+
+UnicodeString ExponentText(int e, bool alwaysSign, int minDigits) {
+  UnicodeString r;
+  if (e < 0) r += u'-';
+  else if (alwaysSign) r += u'+';
+  std::string digits = std::to_string(e < 0 ? -static_cast<long>(e) : static_cast<long>(e));
+  if (static_cast<int>(digits.size()) < minDigits) digits.insert(0, static_cast<size_t>(minDigits) - digits.size(), '0');
+  return r + Ascii(digits);
+}
+
+int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+// Fixed notation of a value already rounded to Decimals decimals.
+UnicodeString FixedText(const TDecimal& d, int decimals, bool grouping, const TFormatSettings& FS) {
+  std::string ip = IntegerDigits(d);
+  if (ip.empty()) ip = "0";
+  UnicodeString r = grouping ? Grouped(ip, FS.ThousandSeparator) : Ascii(ip);
+  if (decimals > 0) {
+    r += FS.DecimalSeparator;
+    r += Ascii(FractionDigits(d, decimals));
+  }
+  return r;
+}
+
+UnicodeString GeneralText(TDecimal d, int precision, int expDigits, const TFormatSettings& FS) {
+  RoundSignificant(d, precision);
+  if (d.IsZero()) return u"0";
+  UnicodeString r = d.Neg ? u"-" : u"";
+  if (d.Exp <= precision && d.Exp >= -3) {
+    std::string ip = IntegerDigits(d);
+    r += ip.empty() ? u"0" : Ascii(ip);
+    int fl = FractionLength(d);
+    if (fl > 0) {
+      r += FS.DecimalSeparator;
+      r += Ascii(FractionDigits(d, fl));
+    }
+    return r;
+  }
+  r += static_cast<Char>(d.D[0]);
+  if (d.D.size() > 1) {
+    r += FS.DecimalSeparator;
+    r += Ascii(d.D.substr(1));
+  }
+  return r + u"E" + ExponentText(d.Exp - 1, false, expDigits);
+}
+
+UnicodeString ExponentFormText(TDecimal d, int precision, int expDigits, const TFormatSettings& FS) {
+  RoundSignificant(d, precision);
+  UnicodeString r = (d.Neg && !d.IsZero()) ? u"-" : u"";
+  std::string digits = d.D;
+  digits.resize(static_cast<size_t>(precision), '0');
+  r += static_cast<Char>(digits[0]);
+  if (precision > 1) {
+    r += FS.DecimalSeparator;
+    r += Ascii(digits.substr(1));
+  }
+  return r + u"E" + ExponentText(d.IsZero() ? 0 : d.Exp - 1, true, expDigits);
+}
+
+UnicodeString CurrencyText(const UnicodeString& number, bool neg, const TFormatSettings& FS) {
+  const UnicodeString& c = FS.CurrencyString;
+  if (!neg) {
+    switch (FS.CurrencyFormat) {
+      case 1: return number + c;
+      case 2: return c + u" " + number;
+      case 3: return number + u" " + c;
+      default: return c + number;
+    }
+  }
+  switch (FS.NegCurrFormat) {
+    case 1: return u"-" + c + number;
+    case 2: return c + u"-" + number;
+    case 3: return c + number + u"-";
+    case 4: return u"(" + number + c + u")";
+    case 5: return u"-" + number + c;
+    case 6: return number + u"-" + c;
+    case 7: return number + c + u"-";
+    case 8: return u"-" + number + u" " + c;
+    case 9: return u"-" + c + u" " + number;
+    case 10: return number + u" " + c + u"-";
+    case 11: return c + u" " + number + u"-";
+    case 12: return c + u" -" + number;
+    case 13: return number + u"- " + c;
+    case 14: return u"(" + c + u" " + number + u")";
+    case 15: return u"(" + number + u" " + c + u")";
+    default: return u"(" + c + number + u")";
+  }
+}
+
+// The three fixed-point forms for a decimal value.
+UnicodeString FixedForms(TDecimal d, TFloatFormat format, int digits, const TFormatSettings& FS) {
+  digits = Clamp(digits, 0, 18);
+  RoundDecimals(d, digits);
+  const bool neg = d.Neg && !d.IsZero();
+  UnicodeString number = FixedText(d, digits, format != TFloatFormat::ffFixed, FS);
+  if (format == TFloatFormat::ffCurrency) return CurrencyText(number, neg, FS);
+  return neg ? u"-" + number : number;
+}
+
+UnicodeString SpecialText(double v) {
+  if (std::isnan(v)) return u"NAN";
+  return v < 0 ? u"-INF" : u"INF";
+}
+
+}  // namespace
+
+// ---- FloatToStr / FloatToStrF / CurrToStrF -------------------------------------
+
+UnicodeString FloatToStrF(double V, TFloatFormat Format, int Precision, int Digits, const TFormatSettings& FS) {
+  if (!std::isfinite(V)) return SpecialText(V);
+  Precision = Clamp(Precision, 1, 18);
+  TDecimal d = FromDouble(V, Precision > 17 ? 17 : Precision);
+  switch (Format) {
+    case TFloatFormat::ffGeneral:
+      return GeneralText(d, Precision, Clamp(Digits, 0, 4), FS);
+    case TFloatFormat::ffExponent:
+      return ExponentFormText(d, Precision, Clamp(Digits, 0, 4), FS);
+    default:
+      // Values with more integer digits than the precision have no exact
+      // fixed form; they are written in the general form.
+      if (d.Exp > Precision) return GeneralText(d, Precision, 0, FS);
+      return FixedForms(d, Format, Digits, FS);
+  }
+}
+
+UnicodeString FloatToStrF(double V, TFloatFormat Format, int Precision, int Digits) {
+  return FloatToStrF(V, Format, Precision, Digits, FormatSettings);
+}
+
+UnicodeString FloatToStr(double V, const TFormatSettings& FS) {
+  return FloatToStrF(V, TFloatFormat::ffGeneral, 15, 0, FS);
+}
+
+UnicodeString FloatToStr(double V) { return FloatToStr(V, FormatSettings); }
+
+UnicodeString CurrToStrF(int64_t Scaled, TFloatFormat Format, int Digits, const TFormatSettings& FS) {
+  TDecimal d = FromCurrency(Scaled);
+  switch (Format) {
+    case TFloatFormat::ffGeneral:
+      return GeneralText(d, 19, 0, FS);
+    case TFloatFormat::ffExponent:
+      return ExponentFormText(d, Clamp(Digits, 0, 18) + 1, 3, FS);
+    default:
+      return FixedForms(d, Format, Digits, FS);
+  }
+}
+
+UnicodeString CurrToStrF(int64_t Scaled, TFloatFormat Format, int Digits) {
+  return CurrToStrF(Scaled, Format, Digits, FormatSettings);
+}
+
+UnicodeString CurrToStr(int64_t Scaled, const TFormatSettings& FS) {
+  return CurrToStrF(Scaled, TFloatFormat::ffGeneral, 4, FS);
+}
+
+UnicodeString CurrToStr(int64_t Scaled) { return CurrToStr(Scaled, FormatSettings); }
+
+// ---- StrToFloat ---------------------------------------------------------------
+
+bool TryStrToFloat(const UnicodeString& S, double& Value, const TFormatSettings& FS) {
+  UnicodeString t = Trim(S);
+  if (t.empty()) return false;
+  // Named values, as FloatToStr writes them.
+  UnicodeString up = UpperCase(t);
+  if (up == u"NAN") { Value = std::nan(""); return true; }
+  if (up == u"INF" || up == u"+INF") { Value = HUGE_VAL; return true; }
+  if (up == u"-INF") { Value = -HUGE_VAL; return true; }
+
+  std::string a;  // the number in the C locale's form, for from_chars
+  size_t i = 0, n = t.size();
+  bool neg = false;
+  if (t[i] == u'+' || t[i] == u'-') {
+    neg = t[i] == u'-';
+    ++i;
+  }
+  size_t mantDigits = 0;
+  while (i < n && t[i] >= u'0' && t[i] <= u'9') { a += static_cast<char>(t[i++]); ++mantDigits; }
+  if (i < n && t[i] == FS.DecimalSeparator) {
+    a += '.';
+    ++i;
+    while (i < n && t[i] >= u'0' && t[i] <= u'9') { a += static_cast<char>(t[i++]); ++mantDigits; }
+  }
+  if (mantDigits == 0) return false;
+  bool negExp = false;
+  if (i < n && (t[i] == u'e' || t[i] == u'E')) {
+    a += 'e';
+    ++i;
+    if (i < n && (t[i] == u'+' || t[i] == u'-')) {
+      negExp = t[i] == u'-';
+      if (negExp) a += '-';
+      ++i;
+    }
+    size_t expDigits = 0;
+    while (i < n && t[i] >= u'0' && t[i] <= u'9') { a += static_cast<char>(t[i++]); ++expDigits; }
+    if (expDigits == 0) return false;
+  }
+  if (i != n) return false;
+  double v = 0;
+  auto res = std::from_chars(a.data(), a.data() + a.size(), v, std::chars_format::general);
+  if (res.ptr != a.data() + a.size()) return false;
+  if (res.ec == std::errc::result_out_of_range) {
+    // Too small to represent is zero; too large is not a number we can give.
+    bool tiny = negExp || a.find_first_not_of("0.") == std::string::npos;
+    if (!tiny) return false;
+    v = 0;
+  } else if (res.ec != std::errc()) {
+    return false;
+  }
+  Value = neg ? -v : v;
+  return true;
+}
+
+bool TryStrToFloat(const UnicodeString& S, double& Value) { return TryStrToFloat(S, Value, FormatSettings); }
+
+double StrToFloat(const UnicodeString& S, const TFormatSettings& FS) {
+  double v;
+  if (!TryStrToFloat(S, v, FS)) throw EConvertError(u"'" + S + u"' is not a valid floating point value");
+  return v;
+}
+
+double StrToFloat(const UnicodeString& S) { return StrToFloat(S, FormatSettings); }
+
+double StrToFloatDef(const UnicodeString& S, double Default) {
+  double v;
+  return TryStrToFloat(S, v) ? v : Default;
+}
+
+// ---- FormatFloat ---------------------------------------------------------------
+
+namespace {
+
+// The digit layout of one section of a picture.
+struct TPicture {
+  int IntPlaces = 0;   // '0' and '#' before the decimal point
+  int MinInt = 0;      // integer digits always shown (from the first '0' on)
+  int MaxDec = 0;      // '0' and '#' after the point
+  int MinDec = 0;      // decimals always shown (up to the last '0')
+  bool Grouping = false;
+  bool Scientific = false;
+};
+
+bool IsQuote(Char c) { return c == u'"' || c == u'\''; }
+
+// Index just past the quoted literal starting at i (an unclosed one runs to the end).
+size_t SkipQuoted(const UnicodeString& s, size_t i) {
+  Char q = s[i++];
+  while (i < s.size() && s[i] != q) ++i;
+  return i < s.size() ? i + 1 : i;
+}
+
+std::vector<UnicodeString> SplitSections(const UnicodeString& f) {
+  std::vector<UnicodeString> out;
+  size_t start = 0, i = 0;
+  while (i < f.size()) {
+    if (IsQuote(f[i])) {
+      i = SkipQuoted(f, i);
+    } else if (f[i] == u';') {
+      out.push_back(f.substr(start, i - start));
+      start = ++i;
+      if (out.size() == 2) break;  // the third section runs to the end
+    } else {
+      ++i;
+    }
+  }
+  if (out.size() < 3) out.push_back(f.substr(start));
+  return out;
+}
+
+bool IsExponentAt(const UnicodeString& s, size_t i) {
+  return (s[i] == u'E' || s[i] == u'e') && i + 1 < s.size() && (s[i + 1] == u'+' || s[i + 1] == u'-');
+}
+
+TPicture Analyse(const UnicodeString& s) {
+  TPicture p;
+  bool afterPoint = false;
+  int firstZero = -1, lastDecZero = -1;
+  for (size_t i = 0; i < s.size();) {
+    Char c = s[i];
+    if (IsQuote(c)) { i = SkipQuoted(s, i); continue; }
+    if (IsExponentAt(s, i)) { p.Scientific = true; break; }
+    if (c == u'0' || c == u'#') {
+      if (afterPoint) {
+        if (c == u'0') lastDecZero = p.MaxDec;
+        ++p.MaxDec;
+      } else {
+        if (c == u'0' && firstZero < 0) firstZero = p.IntPlaces;
+        ++p.IntPlaces;
+      }
+    } else if (c == u'.') {
+      afterPoint = true;
+    } else if (c == u',' && !afterPoint) {
+      p.Grouping = true;
+    }
+    ++i;
+  }
+  p.MinInt = firstZero < 0 ? 0 : p.IntPlaces - firstZero;
+  p.MinDec = lastDecZero + 1;
+  return p;
+}
+
+// Writes a finite, non-negative decimal value through one section. Returns
+// false when the value rounds to zero (the caller may pick the zero section).
+bool RenderSection(const UnicodeString& s, TDecimal d, bool minus, const TFormatSettings& FS,
+                   UnicodeString& out) {
+  const TPicture p = Analyse(s);
+  std::string intDigits, frac;
+  int exponent = 0;
+  if (p.Scientific) {
+    int total = p.IntPlaces + p.MaxDec;
+    RoundSignificant(d, total < 1 ? 1 : total);
+    if (!d.IsZero()) {
+      exponent = d.Exp - p.IntPlaces;
+      intDigits = d.D.substr(0, static_cast<size_t>(p.IntPlaces));
+      intDigits.resize(static_cast<size_t>(p.IntPlaces), '0');
+      size_t firstNonZero = intDigits.find_first_not_of('0');
+      intDigits.erase(0, firstNonZero == std::string::npos ? intDigits.size() : firstNonZero);
+      if (d.D.size() > static_cast<size_t>(p.IntPlaces)) frac = d.D.substr(static_cast<size_t>(p.IntPlaces));
+    }
+  } else {
+    RoundDecimals(d, p.MaxDec);
+    intDigits = IntegerDigits(d);
+    frac = FractionDigits(d, FractionLength(d) < p.MaxDec ? FractionLength(d) : p.MaxDec);
+  }
+  const bool zero = d.IsZero();
+  if (static_cast<int>(intDigits.size()) < p.MinInt)
+    intDigits.insert(0, static_cast<size_t>(p.MinInt) - intDigits.size(), '0');
+  if (static_cast<int>(frac.size()) < p.MinDec) frac.resize(static_cast<size_t>(p.MinDec), '0');
+  while (static_cast<int>(frac.size()) > p.MinDec && frac.back() == '0') frac.pop_back();
+
+  const Char sep = p.Grouping ? FS.ThousandSeparator : Char(0);
+  const int L = static_cast<int>(intDigits.size());
+  auto emitInt = [&](int from, int to) {  // digits [from, to) of the integer part
+    for (int i = from; i < to; ++i) {
+      out += static_cast<Char>(intDigits[static_cast<size_t>(i)]);
+      int right = L - 1 - i;
+      if (sep && right > 0 && right % 3 == 0) out += sep;
+    }
+  };
+
+  out.clear();
+  if (minus && !zero) out += u'-';
+  bool afterPoint = false, intDone = false, expDone = false;
+  int intPlace = 0, decPlace = 0;
+  auto flushIntIfNoPlaces = [&]() {
+    if (!intDone && p.IntPlaces == 0) {
+      emitInt(0, L);
+      intDone = true;
+    }
+  };
+  for (size_t i = 0; i < s.size();) {
+    Char c = s[i];
+    if (IsQuote(c)) {
+      size_t end = SkipQuoted(s, i);
+      const bool closed = end - 1 > i && s[end - 1] == c;
+      out.append(s, i + 1, (closed ? end - 1 : end) - (i + 1));
+      i = end;
+      continue;
+    }
+    if (!expDone && IsExponentAt(s, i)) {
+      flushIntIfNoPlaces();
+      bool always = s[i + 1] == u'+';
+      out += c;
+      i += 2;
+      int minDigits = 0;
+      while (i < s.size() && (s[i] == u'0' || s[i] == u'#')) { ++minDigits; ++i; }
+      out += ExponentText(exponent, always, minDigits);
+      expDone = true;
+      continue;
+    }
+    if ((c == u'0' || c == u'#') && !expDone) {
+      if (!afterPoint) {
+        const int right = p.IntPlaces - 1 - intPlace;  // this place's index from the right
+        if (intPlace == 0) emitInt(0, L - right > 0 ? L - right : 0);
+        else if (right < L) emitInt(L - 1 - right, L - right);
+        ++intPlace;
+        if (intPlace == p.IntPlaces) intDone = true;
+      } else {
+        if (decPlace < static_cast<int>(frac.size())) out += static_cast<Char>(frac[static_cast<size_t>(decPlace)]);
+        ++decPlace;
+      }
+    } else if (c == u'.' && !afterPoint && !expDone) {
+      flushIntIfNoPlaces();
+      afterPoint = true;
+      if (!frac.empty()) out += FS.DecimalSeparator;
+    } else if (c == u',' && !expDone) {
+      // Grouping is decided for the whole integer part; the comma prints nothing.
+    } else {
+      out += c;
+    }
+    ++i;
+  }
+  return !zero;
+}
+
+}  // namespace
+
+UnicodeString FormatFloat(const UnicodeString& Format, double V, const TFormatSettings& FS) {
+  if (!std::isfinite(V)) return SpecialText(V);
+  if (Format.empty()) return FloatToStr(V, FS);
+  std::vector<UnicodeString> sec = SplitSections(Format);
+  const bool hasNeg = sec.size() > 1 && !sec[1].empty();
+  const bool hasZero = sec.size() > 2 && !sec[2].empty();
+  TDecimal d = FromDouble(V, 15);
+  d.Neg = false;
+  UnicodeString out;
+  if (V == 0) {
+    if (hasZero) {
+      RenderSection(sec[2], d, false, FS, out);
+      return out;
+    }
+  } else if (V < 0 && hasNeg) {
+    if (RenderSection(sec[1], d, false, FS, out)) return out;
+  } else {
+    if (sec[0].empty()) return FloatToStr(V, FS);
+    if (RenderSection(sec[0], d, V < 0, FS, out)) return out;
+  }
+  // The value is zero or rounds to zero: the zero section, else the first one
+  // without a sign.
+  if (hasZero) {
+    RenderSection(sec[2], TDecimal(), false, FS, out);
+    return out;
+  }
+  if (sec[0].empty()) return u"0";
+  RenderSection(sec[0], TDecimal(), false, FS, out);
+  return out;
+}
+
+UnicodeString FormatFloat(const UnicodeString& Format, double V) { return FormatFloat(Format, V, FormatSettings); }
+
+}  // namespace zk

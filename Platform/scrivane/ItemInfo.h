@@ -1,0 +1,217 @@
+// TCustomZKItemInfo: the base of every document item, and the anchor object
+// that an item may carry.
+//
+// An item has a style number (text items: their text style, 0 or more; other
+// kinds: a fixed negative number, see ScrivaneTypes.h), a paragraph style, the
+// paragraph flags and options of TZKItemOptions, a tag, a text (the text of a
+// text item; the name of any other item), two string attributes (the hint and
+// the link target) and an optional anchor with two string attributes of its
+// own (its name and its data). The report library replaces field codes inside
+// all four attributes.
+//
+// Extra properties: standard ones by number (TZKExtraIntProperty,
+// TZKExtraStrProperty), further numbers through the Ex forms, and named ones
+// (SetExtraCustomProperty) for properties that stored documents carry by name.
+// Numbers and names an item does not understand are kept as they are, so that
+// a document read and written again loses nothing.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "rtl/Exceptions.h"
+#include "rtl/Object.h"
+#include "rtl/UString.h"
+#include "scrivane/ScrivaneTypes.h"
+
+namespace zk {
+
+class TCustomZKData;
+class TZKStyle;
+class TCustomZKItemInfo;
+
+// A named place attached to an item (bookmarks, link targets inside the
+// document). Its two string attributes are its name (first) and free data
+// (second).
+class TZKItemAnchor {
+ public:
+  TZKItemAnchor() = default;
+  TZKItemAnchor(UnicodeString AName, UnicodeString AData) : FName(std::move(AName)), FData(std::move(AData)) {}
+
+  const UnicodeString& GetName() const { return FName; }
+  void SetName(const UnicodeString& V) { FName = V; }
+  const UnicodeString& GetData() const { return FData; }
+  void SetData(const UnicodeString& V) { FData = V; }
+  // Attribute 0 is the name, 1 the data; other indices raise EListError.
+  const UnicodeString& GetStrAttribute(int Index) const;
+  void SetStrAttribute(int Index, const UnicodeString& Value);
+
+  bool operator==(const TZKItemAnchor& O) const { return FName == O.FName && FData == O.FData; }
+
+ private:
+  UnicodeString FName;
+  UnicodeString FData;
+};
+
+// Style references of items, collected for DeleteUnusedStyles and remapped
+// afterwards (old index -> new index, -1 for a deleted style).
+struct TZKStyleReferences {
+  std::vector<bool> TextStyles, ParaStyles, ListStyles;
+  void UseText(int I) { Mark(TextStyles, I); }
+  void UsePara(int I) { Mark(ParaStyles, I); }
+  void UseList(int I) { Mark(ListStyles, I); }
+
+ private:
+  static void Mark(std::vector<bool>& V, int I) {
+    if (I >= 0 && static_cast<size_t>(I) < V.size()) V[static_cast<size_t>(I)] = true;
+  }
+};
+struct TZKStyleRemap {
+  std::vector<int> TextStyles, ParaStyles, ListStyles;
+  // The new index of Old; Old itself when it lies outside the map.
+  static int Map(const std::vector<int>& M, int Old) {
+    return Old >= 0 && static_cast<size_t>(Old) < M.size() ? M[static_cast<size_t>(Old)] : Old;
+  }
+};
+
+class TCustomZKItemInfo : public TPersistent {
+  ZK_CLASS(TCustomZKItemInfo, TPersistent)
+
+  // ZKData is the document data the item is made for (its style is used
+  // until the item is inserted somewhere); it may be null.
+  explicit TCustomZKItemInfo(TCustomZKData* ZKData);
+  ~TCustomZKItemInfo() override;
+
+  // ---- kind and paragraph --------------------------------------------------
+  int GetStyleNo() const { return FStyleNo; }
+  void SetStyleNo(int V) { FStyleNo = V; }
+  // The paragraph style; all items of one paragraph share it.
+  int GetParaNo() const { return FParaNo; }
+  void SetParaNo(int V) { FParaNo = V; }
+  TZKItemOptions GetItemOptions() const { return FOptions; }
+  void SetItemOptions(TZKItemOptions V);
+  bool GetSameAsPrev() const { return FOptions.Contains(zkioSameAsPrev); }
+  // True continues the previous item's line (and clears the line-break flag).
+  void SetSameAsPrev(bool V);
+  bool GetBR() const { return FOptions.Contains(zkioBR); }
+  // True starts a new line in the previous item's paragraph (and clears SameAsPrev).
+  void SetBR(bool V);
+  bool GetPageBreakBefore() const { return FOptions.Contains(zkioPageBreakBefore); }
+  void SetPageBreakBefore(bool V) { FOptions.Set(zkioPageBreakBefore, V); }
+  bool GetHidden() const { return FOptions.Contains(zkioHidden); }
+  void SetHidden(bool V) { FOptions.Set(zkioHidden, V); }
+  // Neither SameAsPrev nor BR (the data also counts its item 0 as a start).
+  bool StartsParagraph() const { return !FOptions.Contains(zkioSameAsPrev) && !FOptions.Contains(zkioBR); }
+
+  // ---- text, tag and attributes ----------------------------------------------
+  // The text of a text item; the name of any other item.
+  const UnicodeString& GetItemText() const { return FText; }
+  void SetItemText(const UnicodeString& V) { FText = V; }
+  const UnicodeString& GetTag() const { return FTag; }
+  void SetTag(const UnicodeString& V) { FTag = V; }
+  // First string attribute: the hint shown for the item.
+  const UnicodeString& GetHint() const { return FHint; }
+  void SetHint(const UnicodeString& V) { FHint = V; }
+  // Second string attribute: the link target (used by text of link styles and by pictures).
+  const UnicodeString& GetTarget() const { return FTarget; }
+  void SetTarget(const UnicodeString& V) { FTarget = V; }
+  // Attribute 0 is the hint, 1 the target; other indices raise EListError.
+  const UnicodeString& GetStrAttribute(int Index) const;
+  void SetStrAttribute(int Index, const UnicodeString& Value);
+  // The anchor, or null.
+  TZKItemAnchor* GetAnchor() const { return FAnchor.get(); }
+  void SetAnchor(std::unique_ptr<TZKItemAnchor> V) { FAnchor = std::move(V); }
+  TZKItemAnchor* CreateAnchor(const UnicodeString& Name = u"", const UnicodeString& Data = u"");
+  void RemoveAnchor() { FAnchor.reset(); }
+
+  // ---- place ----------------------------------------------------------------
+  // The data that holds the item; null while it is in none.
+  TCustomZKData* GetOwnerData() const { return FOwnerData; }
+  // The holding data, or the data the item was made for.
+  TCustomZKData* GetMainZKData() const { return FOwnerData ? FOwnerData : FMadeFor; }
+  // The style of GetMainZKData (null when there is none).
+  TZKStyle* GetZKStyle() const;
+  // The item's index in its holding data; -1 when it is in none.
+  int GetMyItemNo() const;
+  // True when the holding document belongs to an editor control.
+  bool IsInEditor() const;
+
+  // ---- queries --------------------------------------------------------------
+  // Boolean queries by number (TZKItemBoolQuery); unknown numbers answer false.
+  virtual bool GetBoolValue(int Prop) const;
+  // Style-dependent queries (TZKItemBoolQueryEx); unknown numbers answer false.
+  virtual bool GetBoolValueEx(int Prop, const TZKStyle* AZKStyle) const;
+
+  // ---- extra properties -------------------------------------------------------
+  // Standard integer properties (TZKExtraIntProperty). The base knows
+  // zkeipHidden; subclasses add their own. True when the number was known.
+  virtual bool SetExtraIntProperty(int Prop, int32_t Value);
+  virtual bool GetExtraIntProperty(int Prop, int32_t& Value) const;
+  // Standard string properties (TZKExtraStrProperty): the base knows
+  // zkespHint and zkespTarget.
+  virtual bool SetExtraStrProperty(int Prop, const UnicodeString& Value);
+  virtual bool GetExtraStrProperty(int Prop, UnicodeString& Value) const;
+  // Integer properties by any number: the standard ones, then the numbers of
+  // the item's own kind; any other number is kept in the item's list of
+  // custom numbered values (so it reads back and is stored again). Always
+  // true for the base; subclasses answer for their own numbers first.
+  virtual bool SetExtraIntPropertyEx(int Prop, int32_t Value);
+  // True when Prop is known or was set before.
+  virtual bool GetExtraIntPropertyEx(int Prop, int32_t& Value) const;
+  // How much layout a change of integer property Prop needs.
+  virtual TZKReformatKind GetExtraIntPropertyReformat(int Prop) const;
+  // Named properties read from a stored document. The base keeps every name
+  // in the item's list of custom named values (replacing an equal name,
+  // compared exactly) and answers true.
+  virtual bool SetExtraCustomProperty(const UnicodeString& PropName, const UnicodeString& Value);
+  virtual bool GetExtraCustomProperty(const UnicodeString& PropName, UnicodeString& Value) const;
+  // The kept custom values, in the order they were first set.
+  const std::vector<std::pair<int32_t, int32_t>>& GetCustomIntProperties() const { return FCustomInts; }
+  const std::vector<std::pair<UnicodeString, UnicodeString>>& GetCustomNamedProperties() const { return FCustomNamed; }
+
+  // ---- lifecycle --------------------------------------------------------------
+  // Called before the item enters Data (Text is the text it will hold) and
+  // after it has been inserted at ItemNo. The defaults do nothing.
+  virtual void Inserting(TCustomZKData* Data, UnicodeString& Text, bool Safe) {}
+  virtual void Inserted(TCustomZKData* Data, int ItemNo) {}
+  // Converts the item's style lengths; Recursive includes sub-documents.
+  virtual void ConvertToDifferentUnits(TZKStyle* AZKStyle, TZKStyleUnits OldUnits, TZKStyleUnits NewUnits,
+                                       bool Recursive) {}
+  // Copies what this class defines from an item of the same class or a base
+  // of it (subclasses copy their own fields, then call this). Any other source
+  // raises the assignment error.
+  void Assign(TPersistent* Source) override;
+  // A deep copy, made through the item-class registry by class and Assign;
+  // EScrivaneError "Cannot copy an item of class %s" when the class cannot be
+  // created there. ForData is the data the copy is made for.
+  virtual std::unique_ptr<TCustomZKItemInfo> Clone(TCustomZKData* ForData = nullptr) const;
+
+  // Style references of the item (sub-documents included) and their renumbering.
+  virtual void CollectStyleReferences(TZKStyleReferences& Refs) const;
+  virtual void RemapStyles(const TZKStyleRemap& Map);
+  // Appends the item's plain text (text items their text, tabs a tab character).
+  virtual void AppendPlainText(UnicodeString& Out) const {}
+
+ protected:
+  friend class TCustomZKData;
+  void SetOwnerData(TCustomZKData* Data) { FOwnerData = Data; }
+
+ private:
+  int FStyleNo = 0;
+  int FParaNo = 0;
+  TZKItemOptions FOptions;
+  UnicodeString FText;
+  UnicodeString FTag;
+  UnicodeString FHint;
+  UnicodeString FTarget;
+  std::unique_ptr<TZKItemAnchor> FAnchor;
+  std::vector<std::pair<int32_t, int32_t>> FCustomInts;
+  std::vector<std::pair<UnicodeString, UnicodeString>> FCustomNamed;
+  TCustomZKData* FOwnerData = nullptr;
+  TCustomZKData* FMadeFor = nullptr;
+};
+
+}  // namespace zk

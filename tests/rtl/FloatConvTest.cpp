@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "rtl/SysUtils.h"
+
+using namespace zk;
+
+namespace {
+TFormatSettings CommaSettings() {
+  TFormatSettings fs = TFormatSettings::Default();
+  fs.DecimalSeparator = u',';
+  fs.ThousandSeparator = u'.';
+  return fs;
+}
+}  // namespace
+
+TEST(FloatToStr, GeneralFormWithFifteenSignificantDigits) {
+  struct Case { double V; const char16_t* Text; };
+  const Case cases[] = {
+      {0, u"0"},
+      {-0.0, u"0"},
+      {1, u"1"},
+      {1.5, u"1.5"},
+      {-0.001, u"-0.001"},
+      {0.1, u"0.1"},
+      {0.1 + 0.2, u"0.3"},
+      {1.0 / 3, u"0.333333333333333"},
+      {2.0 / 3, u"0.666666666666667"},
+      {123456789012345.0, u"123456789012345"},
+      {999999999999999.0, u"999999999999999"},
+      {1e15, u"1E15"},
+      {1.5e20, u"1.5E20"},
+      {-1.5e20, u"-1.5E20"},
+      {1e20, u"1E20"},
+      {0.0001, u"0.0001"},
+      {0.00012345, u"0.00012345"},
+      {0.00001, u"1E-5"},
+      {1e-7, u"1E-7"},
+      {1.25e-7, u"1.25E-7"},
+      {1e308, u"1E308"},
+      {5e-324, u"4.94065645841247E-324"},
+      {9.9999999999999999e14, u"1E15"},
+      {12345.678, u"12345.678"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FloatToStr(c.V), c.Text) << c.V;
+}
+
+TEST(FloatToStr, SpecialValuesAndDecimalSeparator) {
+  EXPECT_EQ(FloatToStr(std::nan("")), u"NAN");
+  EXPECT_EQ(FloatToStr(HUGE_VAL), u"INF");
+  EXPECT_EQ(FloatToStr(-HUGE_VAL), u"-INF");
+  EXPECT_EQ(FloatToStr(1234.5, CommaSettings()), u"1234,5");
+  EXPECT_EQ(FloatToStr(1.5e-9, CommaSettings()), u"1,5E-9");
+}
+
+TEST(FloatToStrF, EachFormat) {
+  struct Case { double V; TFloatFormat F; int Precision, Digits; const char16_t* Text; };
+  using enum TFloatFormat;
+  const Case cases[] = {
+      {1234.5678, ffGeneral, 6, 0, u"1234.57"},
+      {1234.5678, ffGeneral, 3, 0, u"1.23E3"},
+      {1234.5678, ffGeneral, 3, 2, u"1.23E03"},
+      {0.5, ffGeneral, 7, 0, u"0.5"},
+      {1234.5, ffExponent, 4, 2, u"1.235E+03"},
+      {0.00012, ffExponent, 3, 0, u"1.20E-4"},
+      {1, ffExponent, 15, 3, u"1.00000000000000E+000"},
+      {-1, ffExponent, 1, 1, u"-1E+0"},
+      {0, ffExponent, 3, 3, u"0.00E+000"},
+      {1234.5678, ffFixed, 15, 2, u"1234.57"},
+      {2.675, ffFixed, 15, 2, u"2.68"},   // rounded on the decimal digits
+      {0.125, ffFixed, 15, 2, u"0.13"},   // half away from zero
+      {-0.125, ffFixed, 15, 2, u"-0.13"},
+      {-0.001, ffFixed, 15, 2, u"0.00"},  // no "-0.00"
+      {1.23456789, ffFixed, 4, 6, u"1.235000"},
+      {5, ffFixed, 15, 0, u"5"},
+      {0.5, ffFixed, 15, 0, u"1"},
+      {1e20, ffFixed, 15, 2, u"1E20"},    // too many integer digits: general form
+      {1234567.891, ffNumber, 15, 2, u"1,234,567.89"},
+      {-1234567.891, ffNumber, 15, 0, u"-1,234,568"},
+      {999.999, ffNumber, 15, 2, u"1,000.00"},
+      {12.5, ffNumber, 15, 1, u"12.5"},
+      {1234.5, ffCurrency, 15, 2, u"$1,234.50"},
+      {-1234.5, ffCurrency, 15, 2, u"($1,234.50)"},
+      {-0.001, ffCurrency, 15, 2, u"$0.00"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FloatToStrF(c.V, c.F, c.Precision, c.Digits), c.Text) << c.V << " " << int(c.F) << " " << c.Precision
+                                                                    << " " << c.Digits;
+}
+
+TEST(FloatToStrF, CurrencyLayoutsFollowTheSettings) {
+  TFormatSettings fs = TFormatSettings::Default();
+  fs.CurrencyString = u"EUR";
+  const char16_t* positive[] = {u"EUR1.50", u"1.50EUR", u"EUR 1.50", u"1.50 EUR"};
+  for (uint8_t f = 0; f < 4; ++f) {
+    fs.CurrencyFormat = f;
+    EXPECT_EQ(FloatToStrF(1.5, TFloatFormat::ffCurrency, 15, 2, fs), positive[f]) << int(f);
+  }
+  const char16_t* negative[] = {u"(EUR1.50)", u"-EUR1.50",  u"EUR-1.50",  u"EUR1.50-",  u"(1.50EUR)",  u"-1.50EUR",
+                                u"1.50-EUR",  u"1.50EUR-",  u"-1.50 EUR", u"-EUR 1.50", u"1.50 EUR-",  u"EUR 1.50-",
+                                u"EUR -1.50", u"1.50- EUR", u"(EUR 1.50)", u"(1.50 EUR)"};
+  for (uint8_t f = 0; f < 16; ++f) {
+    fs.NegCurrFormat = f;
+    EXPECT_EQ(FloatToStrF(-1.5, TFloatFormat::ffCurrency, 15, 2, fs), negative[f]) << int(f);
+  }
+}
+
+TEST(CurrToStr, ExactScaledValues) {
+  EXPECT_EQ(CurrToStr(125000), u"12.5");
+  EXPECT_EQ(CurrToStr(-5), u"-0.0005");
+  EXPECT_EQ(CurrToStr(0), u"0");
+  EXPECT_EQ(CurrToStr(9223372036854775807LL), u"922337203685477.5807");
+  EXPECT_EQ(CurrToStrF(9223372036854775807LL, TFloatFormat::ffNumber, 2), u"922,337,203,685,477.58");
+  EXPECT_EQ(CurrToStrF(-12345, TFloatFormat::ffCurrency, 2), u"($1.23)");
+  EXPECT_EQ(CurrToStrF(12355, TFloatFormat::ffFixed, 2), u"1.24");
+  EXPECT_EQ(CurrToStrF(15000, TFloatFormat::ffFixed, 0, CommaSettings()), u"2");
+}
+
+TEST(StrToFloat, ParsesWithTheSettingsSeparator) {
+  struct Case { const char16_t* S; bool Ok; double V; };
+  const Case cases[] = {
+      {u"1.5", true, 1.5},
+      {u"  -2.25 ", true, -2.25},
+      {u"+3", true, 3},
+      {u".5", true, 0.5},
+      {u"5.", true, 5},
+      {u"1E3", true, 1000},
+      {u"1.5e-3", true, 0.0015},
+      {u"2E+2", true, 200},
+      {u"1e-400", true, 0},
+      {u"0.1", true, 0.1},
+      {u"1e400", false, 0},
+      {u"", false, 0},
+      {u".", false, 0},
+      {u"1,5", false, 0},
+      {u"1.5.2", false, 0},
+      {u"1e", false, 0},
+      {u"e5", false, 0},
+      {u"12abc", false, 0},
+      {u"1 000", false, 0},
+      {u"--1", false, 0},
+  };
+  for (const auto& c : cases) {
+    double v = -777;
+    EXPECT_EQ(TryStrToFloat(c.S, v), c.Ok) << ToUtf8(c.S);
+    if (c.Ok) EXPECT_DOUBLE_EQ(v, c.V) << ToUtf8(c.S);
+  }
+  double v = 0;
+  EXPECT_TRUE(TryStrToFloat(u"1,5", v, CommaSettings()));
+  EXPECT_DOUBLE_EQ(v, 1.5);
+  EXPECT_FALSE(TryStrToFloat(u"1.5", v, CommaSettings()));
+}
+
+TEST(StrToFloat, RoundTripsFloatToStrIncludingSpecialValues) {
+  for (double x : {0.1, -123.456, 1.5e20, 1e-7, 123456789012345.0}) EXPECT_DOUBLE_EQ(StrToFloat(FloatToStr(x)), x);
+  EXPECT_TRUE(std::isnan(StrToFloat(u"NAN")));
+  EXPECT_EQ(StrToFloat(u"INF"), HUGE_VAL);
+  EXPECT_EQ(StrToFloat(u"-inf"), -HUGE_VAL);
+}
+
+TEST(StrToFloat, MalformedRaisesConvertError) {
+  try {
+    StrToFloat(u"1.2x");
+    FAIL() << "no exception";
+  } catch (const EConvertError& e) {
+    EXPECT_EQ(e.Message(), u"'1.2x' is not a valid floating point value");
+  }
+  EXPECT_EQ(StrToFloatDef(u"x", 2.5), 2.5);
+}
+
+TEST(FormatFloat, DigitPlaceholdersAndGrouping) {
+  struct Case { const char16_t* F; double V; const char16_t* Text; };
+  const Case cases[] = {
+      {u"0.00", 1234.567, u"1234.57"},
+      {u"#,##0.00", 1234567.891, u"1,234,567.89"},
+      {u"#,##0", 999.5, u"1,000"},
+      {u"#,##0", 12, u"12"},
+      {u"#.##", 0.5, u".5"},
+      {u"#.##", 1, u"1"},
+      {u"0.##", 1.5, u"1.5"},
+      {u"0.0#", 1.5, u"1.5"},
+      {u"0.00#", 1.5, u"1.50"},
+      {u"0.0#", 1.256, u"1.26"},
+      {u"00000", 42, u"00042"},
+      {u"0", 2.5, u"3"},     // half away from zero, not to even
+      {u"0", -2.5, u"-3"},
+      {u"0.00", 2.675, u"2.68"},
+      {u"0.00", 1.005, u"1.01"},
+      {u"#", 0, u""},
+      {u"0", 123456, u"123456"},   // more digits than places
+      {u"0,000", 1234567, u"1,234,567"},
+      {u"#,#", 1234567, u"1,234,567"},
+      {u"0.000", -0.0001, u"0.000"},  // never "-0.000"
+      {u"0", 1e20, u"100000000000000000000"},
+      {u"", 1.5, u"1.5"},
+      {u"#,##0.00", -1234.5, u"-1,234.50"},
+      {u"000-000", 123456, u"123-456"},
+      {u"x0", 5, u"x5"},
+      {u".00", 12.5, u"12.50"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormatFloat(c.F, c.V), c.Text) << ToUtf8(c.F) << " " << c.V;
+}
+
+TEST(FormatFloat, SectionsForNegativeAndZero) {
+  struct Case { const char16_t* F; double V; const char16_t* Text; };
+  const Case cases[] = {
+      {u"0.00;(0.00)", -5, u"(5.00)"},
+      {u"0.00;(0.00)", 5, u"5.00"},
+      {u"0.00;(0.00);\"zero\"", 0, u"zero"},
+      {u"0.00;(0.00);\"zero\"", -0.001, u"zero"},  // rounds to zero in the negative section
+      {u"0.00;(0.00)", -0.001, u"0.00"},
+      {u"0.00;(0.00)", 0, u"0.00"},
+      {u"0.00;;\"nil\"", -3, u"-3.00"},  // empty negative section: the first one, with a sign
+      {u"0.00;;\"nil\"", 0, u"nil"},
+      {u"0;-0;", 0, u"0"},
+      {u"\"a;b\"0;\"neg\"0", -1, u"neg1"},
+      {u";\"neg\"", 2, u"2"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormatFloat(c.F, c.V), c.Text) << ToUtf8(c.F) << " " << c.V;
+}
+
+TEST(FormatFloat, ScientificLiteralsAndSeparators) {
+  struct Case { const char16_t* F; double V; const char16_t* Text; };
+  const Case cases[] = {
+      {u"0.00E+00", 1234.5, u"1.23E+03"},
+      {u"0.00E+00", 0.00012345, u"1.23E-04"},
+      {u"0.00E-00", 1234.5, u"1.23E03"},
+      {u"0.00e-0", 0.00012345, u"1.23e-4"},
+      {u"0.###E+0", 1500, u"1.5E+3"},
+      {u"00.0E+0", 1234.5, u"12.3E+2"},
+      {u"0.0E+0", 0, u"0.0E+0"},
+      {u"0.0E+0", -25, u"-2.5E+1"},
+      {u"\"Total: \"0.0", 3.14159, u"Total: 3.1"},
+      {u"'#'0", 7, u"#7"},
+      {u"0 \"%\"", 50, u"50 %"},
+      {u"\"unclosed 0", 5, u"unclosed 0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormatFloat(c.F, c.V), c.Text) << ToUtf8(c.F) << " " << c.V;
+  EXPECT_EQ(FormatFloat(u"#,##0.00", 1234567.891, CommaSettings()), u"1.234.567,89");
+}
+
+TEST(FormatFloat, SpecialValues) {
+  EXPECT_EQ(FormatFloat(u"0.00", std::nan("")), u"NAN");
+  EXPECT_EQ(FormatFloat(u"0.00", HUGE_VAL), u"INF");
+  EXPECT_EQ(FormatFloat(u"0.00", -HUGE_VAL), u"-INF");
+}
