@@ -2,7 +2,11 @@
 
 #include <cstddef>
 
+#include "data/fmxZKReportDateTimeQueryProcessor.h"
 #include "data/fmxZKReportPlugins.h"
+#include "expressions/fmxZKReportCharCodeCalculator.h"
+#include "expressions/fmxZKReportMedianCalculator.h"
+#include "generation/fmxZKReportDocObject.h"
 
 namespace zk {
 
@@ -23,9 +27,14 @@ constexpr TModuleStartup Modules[] = {
     {"fmxZKReportPlugins", fmxZKReportPlugins_Initialize, fmxZKReportPlugins_Finalize},
     // Typed-value query processor and data-binding provider.
     // Expression modules: the "char" function, the "median" aggregate.
+    {"fmxZKReportCharCodeCalculator", fmxZKReportCharCodeCalculator_Initialize, fmxZKReportCharCodeCalculator_Finalize},
+    {"fmxZKReportMedianCalculator", fmxZKReportMedianCalculator_Initialize, fmxZKReportMedianCalculator_Finalize},
     // Dataset and in-memory data providers; the calendar query processor
     // (prefix "calendar" and its class).
+    {"fmxZKReportDateTimeQueryProcessor", fmxZKReportDateTimeQueryProcessor_Initialize,
+     fmxZKReportDateTimeQueryProcessor_Finalize},
     // Report table item (item type -61), document settings class, colour scales.
+    {"fmxZKReportDocObject", fmxZKReportDocObject_Initialize, fmxZKReportDocObject_Finalize},
     // Value visualizer classes, shape library, shape item (item type -211),
     // sample field objects.
     // The 34 language tables, then the language registry.

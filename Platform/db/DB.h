@@ -358,6 +358,9 @@ class TDataSet : public TComponent {
   // before it is added here.
   TField* AddField(std::unique_ptr<TField> Field);
   void ClearFields();
+  // Assigns the record positions again after children were added to an
+  // object field that is already in the dataset.
+  void RenumberFields();
   // A field of the right class for a data type.
   std::unique_ptr<TField> CreateField(const UnicodeString& Name, TFieldType Type, int Size = 0);
   void CheckInactive() const;
@@ -382,7 +385,6 @@ class TDataSet : public TComponent {
  private:
   void DoScroll(const std::function<void()>& Move);
   void Fire(const TDataSetNotifyEvent& E);
-  void RenumberFields();
 
   std::vector<std::unique_ptr<TField>> FFields;
   std::vector<TField*> FDataFields;

@@ -652,6 +652,13 @@ void TReader::ReadDefined(const TDefinedEntry& Entry) {
 }
 
 void TReader::ReadPublished(TPersistent& Instance, const TPublishedProperty& Prop) {
+  // A property declared without the accessor its kind needs cannot take a value.
+  const bool settable = Prop.Kind == TPropertyKind::pkFloat    ? static_cast<bool>(Prop.SetFloat)
+                        : Prop.Kind == TPropertyKind::pkString ? static_cast<bool>(Prop.SetString)
+                        : Prop.Kind == TPropertyKind::pkClass || Prop.Kind == TPropertyKind::pkCollection
+                            ? static_cast<bool>(Prop.GetObject)
+                            : static_cast<bool>(Prop.SetOrdinal);
+  if (!settable) PropertyValueError();
   TValueType t = NextValue();
   switch (Prop.Kind) {
     case TPropertyKind::pkInteger:
@@ -674,7 +681,7 @@ void TReader::ReadPublished(TPersistent& Instance, const TPublishedProperty& Pro
       Prop.SetOrdinal(Instance, ReadBoolean() ? 1 : 0);
       return;
     case TPropertyKind::pkEnumeration: {
-      if (t != vaIdent && t != vaFalse && t != vaTrue) PropertyValueError();
+      if (t != vaIdent && t != vaFalse && t != vaTrue && t != vaNil) PropertyValueError();
       UnicodeString ident = ReadIdent();
       for (size_t i = 0; i < Prop.Names.size(); ++i) {
         if (SameText(Prop.Names[i], ident)) {

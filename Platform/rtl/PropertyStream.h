@@ -40,7 +40,9 @@
 // them always written). A nested object (kind class) writes its own published
 // and defined properties prefixed with "Prop."; a null object writes nothing.
 // A collection (kind collection, or a class property holding a TCollection) is
-// written as one vaCollection value, also when it is empty.
+// written as one vaCollection value, also when it is empty. An item whose class
+// is not the collection's item class is written with its class name; that
+// class must be in the class registry for the stream to be read back.
 //
 // ---- What is read -------------------------------------------------------------
 // ReadProperties(Obj) reads a properties block and applies each pair in stream
@@ -193,13 +195,11 @@ struct TPublishedProperty {
   std::function<bool(TPersistent&)> Stored;
 };
 
-namespace property_detail {
-// Calls F as a member function pointer or a callable on Obj.
+// Calls an accessor given as a member function pointer or a callable on Obj.
 template <class F, class T, class... A>
-decltype(auto) Call(const F& Fn, T& Obj, A&&... Args) {
+decltype(auto) InvokeAccessor(const F& Fn, T& Obj, A&&... Args) {
   return std::invoke(Fn, Obj, std::forward<A>(Args)...);
 }
-}  // namespace property_detail
 
 // Declares the published properties of class T, in stream order.
 template <class T>
@@ -236,7 +236,7 @@ class TPropertyDeclarer {
     // callable taking T&.
     template <class P>
     TRef& Stored(P Pred) {
-      FList[FIndex].Stored = [Pred](TPersistent& O) { return static_cast<bool>(property_detail::Call(Pred, static_cast<T&>(O))); };
+      FList[FIndex].Stored = [Pred](TPersistent& O) { return static_cast<bool>(InvokeAccessor(Pred, static_cast<T&>(O))); };
       return *this;
     }
 
@@ -271,10 +271,10 @@ class TPropertyDeclarer {
   }
   template <class G, class S>
   TRef Float(const UnicodeString& Name, G Get, S Set) {
-    using V = std::decay_t<decltype(property_detail::Call(Get, std::declval<T&>()))>;
+    using V = std::decay_t<decltype(InvokeAccessor(Get, std::declval<T&>()))>;
     TPublishedProperty p = Make(Name, TPropertyKind::pkFloat);
-    p.GetFloat = [Get](TPersistent& O) { return static_cast<double>(property_detail::Call(Get, static_cast<T&>(O))); };
-    p.SetFloat = [Set](TPersistent& O, double V_) { property_detail::Call(Set, static_cast<T&>(O), static_cast<V>(V_)); };
+    p.GetFloat = [Get](TPersistent& O) { return static_cast<double>(InvokeAccessor(Get, static_cast<T&>(O))); };
+    p.SetFloat = [Set](TPersistent& O, double V_) { InvokeAccessor(Set, static_cast<T&>(O), static_cast<V>(V_)); };
     p.HasDefault = true;  // 0 unless declared otherwise
     return Push(std::move(p));
   }
@@ -282,8 +282,8 @@ class TPropertyDeclarer {
   TRef String(const UnicodeString& Name, G Get, S Set) {
     TPropertyDeclarer::TRef r = Push(Make(Name, TPropertyKind::pkString));
     TPublishedProperty& p = FOut.back();
-    p.GetString = [Get](TPersistent& O) { return UnicodeString(property_detail::Call(Get, static_cast<T&>(O))); };
-    p.SetString = [Set](TPersistent& O, const UnicodeString& V_) { property_detail::Call(Set, static_cast<T&>(O), V_); };
+    p.GetString = [Get](TPersistent& O) { return UnicodeString(InvokeAccessor(Get, static_cast<T&>(O))); };
+    p.SetString = [Set](TPersistent& O, const UnicodeString& V_) { InvokeAccessor(Set, static_cast<T&>(O), V_); };
     p.HasDefault = true;  // "" unless declared otherwise
     return r;
   }
@@ -307,14 +307,14 @@ class TPropertyDeclarer {
   }
   template <class G, class S>
   TRef Ordinal(const UnicodeString& Name, TPropertyKind Kind, G Get, S Set) {
-    using V = std::decay_t<decltype(property_detail::Call(Get, std::declval<T&>()))>;
+    using V = std::decay_t<decltype(InvokeAccessor(Get, std::declval<T&>()))>;
     TPublishedProperty p = Make(Name, Kind);
-    p.GetOrdinal = [Get](TPersistent& O) { return static_cast<int64_t>(property_detail::Call(Get, static_cast<T&>(O))); };
+    p.GetOrdinal = [Get](TPersistent& O) { return static_cast<int64_t>(InvokeAccessor(Get, static_cast<T&>(O))); };
     p.SetOrdinal = [Set](TPersistent& O, int64_t V_) {
       if constexpr (std::is_same_v<V, bool>) {
-        property_detail::Call(Set, static_cast<T&>(O), V_ != 0);
+        InvokeAccessor(Set, static_cast<T&>(O), V_ != 0);
       } else {
-        property_detail::Call(Set, static_cast<T&>(O), static_cast<V>(V_));
+        InvokeAccessor(Set, static_cast<T&>(O), static_cast<V>(V_));
       }
     };
     return Push(std::move(p));
@@ -322,7 +322,7 @@ class TPropertyDeclarer {
   template <class G>
   TRef ObjectKind(const UnicodeString& Name, TPropertyKind Kind, G Get) {
     TPublishedProperty p = Make(Name, Kind);
-    p.GetObject = [Get](TPersistent& O) -> TPersistent* { return property_detail::Call(Get, static_cast<T&>(O)); };
+    p.GetObject = [Get](TPersistent& O) -> TPersistent* { return InvokeAccessor(Get, static_cast<T&>(O)); };
     return Push(std::move(p));
   }
 

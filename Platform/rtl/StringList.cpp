@@ -3,6 +3,7 @@
 #include <numeric>
 
 #include "rtl/Lists.h"
+#include "rtl/PropertyStream.h"
 #include "rtl/SysUtils.h"
 
 namespace zk {
@@ -103,6 +104,25 @@ void TStrings::Assign(TPersistent* Source) {
     return;
   }
   TPersistent::Assign(Source);
+}
+
+void TStrings::DefineProperties(TFiler& Filer) {
+  Filer.DefineProperty(
+      u"Strings",
+      [this](TReader& Reader) {
+        TUpdateScope update(*this);
+        Clear();
+        Reader.ReadListBegin();
+        while (!Reader.EndOfList()) Add(Reader.ReadString());
+        Reader.ReadListEnd();
+      },
+      [this](TWriter& Writer) {
+        Writer.WriteListBegin();
+        const int n = GetCount();
+        for (int i = 0; i < n; ++i) Writer.WriteString(Get(i));
+        Writer.WriteListEnd();
+      },
+      GetCount() > 0);
 }
 
 bool TStrings::Equals(const TStrings* Strings) const {

@@ -13,6 +13,12 @@
 //
 // Every index is checked: a bad one raises EStringListError
 // "List index out of bounds (%d)".
+//
+// Streaming. A list stores its lines as the defined property "Strings": one
+// vaList of string values, written only when the list has lines. Reading it
+// replaces the lines (a sorted list sorts them as they arrive); objects are
+// never stored. So a list published as a nested object of another class is
+// written as "Prop.Strings" and read back in place.
 #pragma once
 
 #include <cstdint>
@@ -114,6 +120,8 @@ class TStrings : public TPersistent {
   virtual void Put(int Index, const UnicodeString& S);
   virtual TObject* GetObject(int Index) const { CheckIndex(Index); return nullptr; }
   virtual void PutObject(int Index, TObject* AObject) { CheckIndex(Index); }
+  // The lines as the defined property "Strings" (see the header comment).
+  void DefineProperties(TFiler& Filer) override;
   // Called with true when the outermost BeginUpdate starts and false when the
   // matching EndUpdate ends it.
   virtual void SetUpdateState(bool Updating) {}

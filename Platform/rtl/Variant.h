@@ -19,9 +19,9 @@
 //   - Floating values and dates become integers by rounding half to even; NaN,
 //     infinities and values out of the target's range raise EVariantOverflowError,
 //     as does an integer out of the target's range.
-//   - Text is converted through the global FormatSettings: integers (decimal or
-//     '$'/'0x' hexadecimal), then floating numbers with the settings' decimal
-//     separator; "True"/"False" (any case) or a number for Boolean; a date through
+//   - Text is converted through the global FormatSettings: 64-bit integers
+//     (decimal or '$'/'0x' hexadecimal; decimal digits up to the UInt64 range),
+//     then floating numbers with the settings' decimal separator; "True"/"False" (any case) or a number for Boolean; a date through
 //     StrToDateTime, else a number of days.
 //   - A failed conversion raises EVariantTypeCastError
 //     "Could not convert variant of type (String) into type (Double)"; an out of
@@ -38,7 +38,7 @@
 //   3. String + String concatenates.
 //   4. '/' always divides as Double and gives Double. A zero divisor raises
 //      EZeroDivide ("Floating point division by zero"), or EInvalidOp
-//      ("Invalid floating point operation") for 0 / 0.
+//      ("Invalid floating point operation") when the dividend is 0 or NaN.
 //   5. With a Date operand: Date - Date gives Double (days); Date + x, x + Date,
 //      Date - x and x - Date give Date; '*' gives Double.
 //   6. A String operand otherwise is converted to Double (failure raises

@@ -178,23 +178,18 @@ TEST(Component, KeepsTag) {
 
 TEST(Component, FreeNotificationClearsReferencesInEitherOrder) {
   for (bool targetFirst : {true, false}) {
+    SCOPED_TRACE(targetFirst);
     auto target = std::make_unique<TProbe>(nullptr, "target", nullptr);
     auto watcher = std::make_unique<TProbe>(nullptr, "watcher", nullptr);
     watcher->SetPeer(target.get());
     target->SetPeer(watcher.get());
-    const uintptr_t targetAddr = Addr(target.get());
-    const uintptr_t watcherAddr = Addr(watcher.get());
-    if (targetFirst) {
-      target.reset();
-      EXPECT_EQ(watcher->GetPeer(), nullptr);
-      ASSERT_EQ(watcher->Notes.size(), 1u);
-      EXPECT_EQ(watcher->Notes[0], std::make_pair(targetAddr, opRemove));
-    } else {
-      watcher.reset();
-      EXPECT_EQ(target->GetPeer(), nullptr);
-      ASSERT_EQ(target->Notes.size(), 1u);
-      EXPECT_EQ(target->Notes[0], std::make_pair(watcherAddr, opRemove));
-    }
+    std::unique_ptr<TProbe>& gone = targetFirst ? target : watcher;
+    TProbe& stays = targetFirst ? *watcher : *target;
+    const uintptr_t goneAddr = Addr(gone.get());
+    gone.reset();
+    EXPECT_EQ(stays.GetPeer(), nullptr);
+    ASSERT_EQ(stays.Notes.size(), 1u);
+    EXPECT_EQ(stays.Notes[0], std::make_pair(goneAddr, opRemove));
   }
 }
 

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "rtl/Exceptions.h"
+#include "rtl/PropertyStream.h"
+#include "rtl/Stream.h"
 #include "rtl/StringList.h"
 
 using namespace zk;
@@ -398,4 +401,128 @@ TEST(StringList, SortAndCustomSort) {
   EXPECT_EQ(many.GetCount(), 300);
   many.SetSorted(true);
   for (int i = 0; i < 300; ++i) EXPECT_GE(many.IndexOf(UTF8ToString(std::to_string(i))), 0);
+}
+
+// ---- streaming through the defined property "Strings" ----------------------------
+
+namespace {
+
+// A settings object that publishes two string lists as nested objects.
+class TSlHolder : public TPersistent {
+  ZK_CLASS(TSlHolder, TPersistent)
+  TSlHolder() { Sorted.SetSorted(true); }
+  TStringList Lines;
+  TStringList Sorted;
+  int32_t Width = 0;
+};
+
+ZK_PUBLISHED_PROPERTIES(TSlHolder, P) {
+  P.Object(u"Lines", [](TSlHolder& H) { return static_cast<TPersistent*>(&H.Lines); });
+  P.Integer(u"Width", [](TSlHolder& H) { return H.Width; }, [](TSlHolder& H, int32_t V) { H.Width = V; })
+      .Default(0);
+  P.Object(u"Sorted", [](TSlHolder& H) { return static_cast<TPersistent*>(&H.Sorted); });
+}
+
+TBytes Written(TPersistent& Obj) {
+  TMemoryStream stream;
+  TWriter writer(stream);
+  writer.WriteProperties(&Obj);
+  const auto* p = static_cast<const uint8_t*>(stream.GetMemory());
+  return TBytes(p, p + stream.GetSize());
+}
+
+void ReadInto(const TBytes& Data, TPersistent& Obj) {
+  TMemoryStream stream;
+  stream.WriteBuffer(Data.data(), static_cast<int64_t>(Data.size()));
+  stream.SetPosition(0);
+  TReader reader(stream);
+  reader.ReadProperties(&Obj);
+}
+
+// The bytes of a property name as the stream stores it.
+TBytes Name(const char* S) {
+  TBytes b{static_cast<uint8_t>(std::strlen(S))};
+  for (const char* c = S; *c; ++c) b.push_back(static_cast<uint8_t>(*c));
+  return b;
+}
+
+}  // namespace
+
+TEST(StringListStreaming, NestedListsRoundTripWithTheirLines) {
+  TSlHolder source;
+  Fill(source.Lines, {u"first", u"", u"  indented", u"Grüße, 日本", u"last"});
+  Fill(source.Sorted, {u"pear", u"apple"});
+  source.Width = 7;
+  TBytes data = Written(source);
+
+  TSlHolder target;
+  Fill(target.Lines, {u"old line that must go"});
+  ReadInto(data, target);
+  EXPECT_EQ(Lines(target.Lines), Lines(source.Lines));
+  EXPECT_EQ(Lines(target.Sorted), (std::vector<UnicodeString>{u"apple", u"pear"}));
+  EXPECT_EQ(target.Width, 7);
+}
+
+TEST(StringListStreaming, StoredAsPrefixedNameWithAListOfStrings) {
+  TSlHolder source;
+  Fill(source.Lines, {u"a", u"b"});
+  TBytes expected = Name("Lines.Strings");
+  expected.push_back(vaList);
+  for (char c : {'a', 'b'}) {
+    expected.push_back(vaUTF8String);
+    for (uint8_t b : {1, 0, 0, 0}) expected.push_back(b);
+    expected.push_back(static_cast<uint8_t>(c));
+  }
+  expected.push_back(vaNull);  // end of the list
+  expected.push_back(vaNull);  // end of the properties block
+  EXPECT_EQ(Written(source), expected);
+}
+
+TEST(StringListStreaming, ListWithoutLinesStoresNothing) {
+  TSlHolder empty;
+  EXPECT_EQ(Written(empty), (TBytes{vaNull}));
+
+  TStringList direct;
+  TMemoryStream stream;
+  TWriter(stream).WriteProperties(&direct);
+  EXPECT_EQ(stream.GetSize(), 1);
+}
+
+TEST(StringListStreaming, ListReadDirectlyReplacesItsLines) {
+  TStringList source;
+  Fill(source, {u"x", u"y", u"z"});
+  TMemoryStream stream;
+  TWriter(stream).WriteProperties(&source);
+  stream.SetPosition(0);
+  TStringList target;
+  Fill(target, {u"gone"});
+  TReader(stream).ReadProperties(&target);
+  EXPECT_EQ(Lines(target), (std::vector<UnicodeString>{u"x", u"y", u"z"}));
+}
+
+TEST(StringListStreaming, MalformedStoredListsRaiseReadErrors) {
+  struct TCase {
+    const char* What;
+    TBytes Tail;  // what follows the name "Lines.Strings"
+    UnicodeString Message;
+  };
+  const std::vector<TCase> cases = {
+      {"not a list", {vaInt8, 3, vaNull}, u"Invalid property value"},
+      {"a number among the lines", {vaList, vaInt8, 3, vaNull, vaNull}, u"Invalid property value"},
+      {"list never closed", {vaList, vaString, 1, 'a'}, u"Stream read error"},
+      {"string longer than the stream", {vaList, vaUTF8String, 50, 0, 0, 0, 'a', vaNull, vaNull},
+       u"Invalid stream format"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    TBytes data = Name("Lines.Strings");
+    data.insert(data.end(), c.Tail.begin(), c.Tail.end());
+    TSlHolder target;
+    try {
+      ReadInto(data, target);
+      ADD_FAILURE() << "no error";
+    } catch (const EReadError& e) {
+      EXPECT_EQ(e.Message(), c.Message);
+    }
+  }
 }

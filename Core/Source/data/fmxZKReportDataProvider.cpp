@@ -245,9 +245,6 @@ UnicodeString TZKReportDataProvider::GetDataQueryForDetail(const UnicodeString&,
 }
 bool TZKReportDataProvider::IsDetailTableName(const UnicodeString&) { return false; }
 bool TZKReportDataProvider::IsMasterTableName(const UnicodeString&) { return false; }
-void TZKReportDataProvider::GetDetailTableList(const UnicodeString&, TZKStringList& List) {
-  // TODO(B): clear List once the document component's string list is declared.
-  (void)List;
-}
+void TZKReportDataProvider::GetDetailTableList(const UnicodeString&, TZKStringList& List) { List.Clear(); }
 
 }  // namespace zk

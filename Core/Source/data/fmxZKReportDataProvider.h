@@ -21,10 +21,9 @@
 #include "rtl/SysUtils.h"
 #include "rtl/UString.h"
 #include "rtl/Variant.h"
+#include "scrivane/ZKStrUtils.h"
 
 namespace zk {
-
-class TZKStringList;
 
 // The type of a data field or value. The groups the comparison rules work on:
 // unknown; text; integer (64-bit); float; Boolean; the six date-time kinds

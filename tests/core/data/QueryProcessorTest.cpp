@@ -554,6 +554,14 @@ TEST(DataProvider, MakesProcessorsAndHasDesignerDefaults) {
   EXPECT_FALSE(provider->IsMasterDetailPredefined());
   EXPECT_FALSE(provider->IsDetailTableName(u"people"));
   EXPECT_FALSE(provider->IsMasterTableName(u"people"));
+  TZKStringList details;
+  details.Add(u"old");
+  provider->GetDetailTableList(u"people", details);
+  EXPECT_EQ(details.Count(), 0);
+  TZKStringList conditions;
+  conditions.Add(u"CustomerID=1");
+  EXPECT_EQ(provider->GetDataQueryForDetail(u"people", conditions), u"");
+  EXPECT_EQ(conditions.Count(), 1);
 }
 
 }  // namespace

@@ -1,0 +1,131 @@
+// Error reporting and progress: the OnError and OnDataQueryProgress events
+// (called directly, or handed to the main thread in a threaded run), the
+// error texts placed in the report, and the per-record progress rule.
+#include "generation/fmxZKReportFieldInsert.h"
+#include "generation/fmxZKReportGenerator.h"
+#include "generation/fmxZKReportGeneratorInternal.h"
+#include "scrivane/ZKData.h"
+
+namespace zk {
+
+bool TCustomZKReportGenerator::ShouldSyncronizeEvent(TZKReportGeneratorEventId EventId) const {
+  return FSynchronizedEvents.Contains(EventId) && FThread.load() != nullptr;
+}
+
+void TCustomZKReportGenerator::CallEvent() {
+  // Runs in the main thread while the worker waits in Synchronize.
+  const std::thread::id previous = FCallbackThreadId.exchange(std::this_thread::get_id());
+  std::shared_ptr<std::atomic<bool>> alive = FAlive;
+  TZKReportGeneratorEventData data = FEventData;
+  bool proceed = data.Proceed;
+  struct TRestore {
+    TCustomZKReportGenerator* Gen;
+    std::shared_ptr<std::atomic<bool>>& Alive;
+    std::thread::id Previous;
+    ~TRestore() {
+      if (Alive->load()) Gen->FCallbackThreadId.store(Previous);
+    }
+  } restore{this, alive, previous};
+  if (data.EventID == zkrgeOnError) {
+    TZKReportGeneratorErrorEvent handler = OnError;
+    if (handler) handler(this, data.ErrorCode, data.ErrorMessage, data.RelatedObject, proceed);
+  } else {
+    TZKDataQueryProgressEvent handler = OnDataQueryProgress;
+    if (handler) handler(this, data.Rule, data.Cell, data.Step, data.Level, data.Percent, proceed);
+  }
+  if (alive->load()) FEventData.Proceed = proceed;
+}
+
+bool TCustomZKReportGenerator::ShowError(TZKReportGeneratorError ErrorCode, TObject* RelatedObject,
+                                         const UnicodeString& RelatedText) {
+  if (!OnError) return true;
+  bool proceed = true;
+  if (ShouldSyncronizeEvent(zkrgeOnError)) {
+    FEventData = TZKReportGeneratorEventData{};
+    FEventData.EventID = zkrgeOnError;
+    FEventData.ErrorCode = ErrorCode;
+    FEventData.RelatedObject = RelatedObject;
+    FEventData.ErrorMessage = RelatedText;
+    FEventData.Proceed = true;
+    CallHandler([this] { TThread::Synchronize([this] { CallEvent(); }); });
+    proceed = FEventData.Proceed;
+  } else {
+    TZKReportGeneratorErrorEvent handler = OnError;
+    CallHandler([&] { handler(this, ErrorCode, RelatedText, RelatedObject, proceed); });
+  }
+  return proceed;
+}
+
+bool TCustomZKReportGenerator::ShowDataQueryProgress(TZKRowGenerationCustomRule* Rule, TZKReportTableCellData* Cell,
+                                                     TZKReportProgressStep Step, int32_t Level, int32_t Percent) {
+  if (!OnDataQueryProgress) return true;
+  bool proceed = true;
+  if (ShouldSyncronizeEvent(zkrgeOnDataQueryProgress)) {
+    FEventData = TZKReportGeneratorEventData{};
+    FEventData.EventID = zkrgeOnDataQueryProgress;
+    FEventData.Rule = Rule;
+    FEventData.Cell = Cell;
+    FEventData.Step = Step;
+    FEventData.Level = Level;
+    FEventData.Percent = Percent;
+    FEventData.Proceed = true;
+    CallHandler([this] { TThread::Synchronize([this] { CallEvent(); }); });
+    proceed = FEventData.Proceed;
+  } else {
+    TZKDataQueryProgressEvent handler = OnDataQueryProgress;
+    CallHandler([&] { handler(this, Rule, Cell, Step, Level, Percent, proceed); });
+  }
+  return proceed;
+}
+
+UnicodeString TCustomZKReportGenerator::GetErrorText(const UnicodeString& ErrorTemplate,
+                                                     const UnicodeString& Param) const {
+  // The template is text of the host or a translation, never a format: only
+  // "%s" has a meaning, every other "%" stays as it is.
+  return u"{" + zkgen::ReplacePercentS(ErrorTemplate, Param) + u"}";
+}
+
+UnicodeString TCustomZKReportGenerator::GetErrorText(TZKReportGeneratorTextItem Template,
+                                                     const UnicodeString& Param) const {
+  return GetErrorText(FTexts->GetText(Template), Param);
+}
+
+void TCustomZKReportGenerator::InsertErrorMsg(TCustomZKData* ZKData, int& ItemNo, int& Offs,
+                                              const UnicodeString& ErrMsg, UnicodeString& S) {
+  if (ZKData) {
+    InsertSingleLineText(ZKData, ItemNo, Offs, ErrMsg, FErrorColor, 0);
+    return;
+  }
+  if (Offs < 1) Offs = 1;
+  if (static_cast<size_t>(Offs) > S.size() + 1) Offs = static_cast<int>(S.size()) + 1;
+  S.insert(static_cast<size_t>(Offs - 1), ErrMsg);
+  Offs += static_cast<int>(ErrMsg.size());
+}
+
+void TCustomZKReportGenerator::InsertErrorMsg(TZKReportFieldSite& Site, const UnicodeString& ErrMsg) {
+  InsertErrorMsg(Site.ZKData, Site.ItemNo, Site.Offs, ErrMsg, Site.S);
+}
+
+bool TCustomZKReportGenerator::StepIt(TZKRowGenerationCustomRule* Rule, TZKReportTableCellData* Cell, int32_t Level,
+                                      int32_t& LastPercent, int32_t& Countdown, int64_t RecNo, int64_t RecordCount,
+                                      bool CountKnown) {
+  (void)Rule;  // the rule is not passed with per-record progress
+  if (CountKnown) {
+    if (RecordCount <= 0) return true;
+    const int64_t p = RecNo * 100 / RecordCount;
+    if (p > LastPercent) {
+      const int32_t reported = LastPercent;
+      LastPercent = static_cast<int32_t>(p);
+      return ShowDataQueryProgress(nullptr, Cell, zkrpsApplying, Level, reported);
+    }
+    return true;
+  }
+  if (Countdown == 0) {
+    Countdown = 1000;
+    return ShowDataQueryProgress(nullptr, Cell, zkrpsApplying, Level, -1);
+  }
+  --Countdown;
+  return true;
+}
+
+}  // namespace zk

@@ -1,0 +1,240 @@
+// The generation session: the stack of active data queries of one run, the
+// lookups made against it, and the hidden scratch document.
+#include "generation/fmxZKReportGenerator.h"
+#include "generation/fmxZKReportGeneratorInternal.h"
+#include "scrivane/Scrivane.h"
+#include "scrivane/Style.h"
+#include "scrivane/ZKData.h"
+#include "scrivane/ZKStrUtils.h"
+
+namespace zk {
+
+namespace {
+
+// The variables of a report table that opened a level. Report tables come
+// with their own module, which supplies this lookup; no level belongs to a
+// table until then.
+TStringList* TableVariables(TZKReportTableItemInfo* Table) {
+  (void)Table;
+  return nullptr;
+}
+
+// The line of Name in SL (names compared without regard to case); -1 when absent.
+int FindVariableLine(const TStringList* SL, const UnicodeString& LowerName) {
+  if (!SL) return -1;
+  for (int i = 0; i < SL->GetCount(); ++i) {
+    UnicodeString name = ZKU_UIStringToUnicode(SL->GetNames(i));
+    if (zkgen::LowerName(name) == LowerName) return i;
+  }
+  return -1;
+}
+
+}  // namespace
+
+// ---- levels ---------------------------------------------------------------------------
+
+TZKReportGenerationSessionItem::TZKReportGenerationSessionItem(std::unique_ptr<TZKReportQueryProcessor> AQueryProcessor,
+                                                               TZKReportTableItemInfo* ATable,
+                                                               TZKReportTableCellData* ACell,
+                                                               const UnicodeString& AName)
+    : QueryProcessor(std::move(AQueryProcessor)), Table(ATable), Cell(ACell), Name(AName) {}
+
+TZKReportGenerationSessionItem::~TZKReportGenerationSessionItem() = default;
+
+// ---- the session -------------------------------------------------------------------------
+
+TZKReportGenerationSession::TZKReportGenerationSession(TCustomZKReportGenerator* AOwner, TCustomZKData* AZKData)
+    : FReportGenerator(AOwner), FZKData(AZKData) {
+  FReportHelper = std::make_unique<TZKReportHelper>();
+  TCustomScrivane* scratch = FReportHelper->GetScrivane();
+  TCustomScrivane* target = AZKData ? AZKData->GetParentControl() : nullptr;
+  TZKDataRootProperties* targetProps = AZKData ? AZKData->GetRootProperties() : nullptr;
+  if (scratch) {
+    TZKDataRootProperties* props = scratch->GetRootProperties();
+    if (target) scratch->GetRTFProperties().Assign(&target->GetRTFProperties());
+    if (targetProps) {
+      props->SetRTFOptions(targetProps->GetRTFOptions());
+      TZKFOptions options = targetProps->GetZKFOptions();
+      options.Include(zkfoSaveLayout).Include(zkfoLoadLayout);
+      props->SetZKFOptions(options);
+      props->SetUseStyleTemplates(targetProps->GetUseStyleTemplates());
+    }
+    scratch->GetRTFProperties().SetTextStyleMode(zkrsmAddIfNeeded);
+    scratch->GetRTFProperties().SetParaStyleMode(zkrsmAddIfNeeded);
+    auto style = std::make_unique<TZKStyle>();
+    if (TZKStyle* targetStyle = AZKData ? AZKData->GetZKStyle() : nullptr) style->SetUnits(targetStyle->GetUnits());
+    FReportHelper->SetStyle(std::move(style));
+  }
+  ResetTempStyles();
+}
+
+TZKReportGenerationSession::~TZKReportGenerationSession() {
+  FReportHelper.reset();
+  FItems.Clear();
+}
+
+TCustomScrivane* TZKReportGenerationSession::GetScratchControl() const {
+  return FReportHelper ? FReportHelper->GetScrivane() : nullptr;
+}
+
+void TZKReportGenerationSession::ResetTempStyles() {
+  if (!FReportHelper || !FZKData) return;
+  TZKStyle* source = FZKData->GetZKStyle();
+  TZKStyle* scratch = FReportHelper->GetStyle();
+  if (!source || !scratch || source == scratch) return;
+  scratch->SetTextStyles(source->GetTextStyles());
+  scratch->SetParaStyles(source->GetParaStyles());
+  scratch->SetListStyles(source->GetListStyles());
+}
+
+void TZKReportGenerationSession::SetItem(int Index, std::unique_ptr<TZKReportGenerationSessionItem> Item) {
+  TZKReportGenerationSessionItem* old = FItems.GetItem(Index);
+  if (old->IsFinished) --FFinishedItemsCount;
+  if (Item && Item->IsFinished) ++FFinishedItemsCount;
+  FItems.SetItem(Index, std::move(Item));
+}
+
+TZKReportGenerationSessionItem* TZKReportGenerationSession::Push(std::unique_ptr<TZKReportQueryProcessor> AQueryProcessor,
+                                                                 TZKReportTableItemInfo* ATable,
+                                                                 TZKReportTableCellData* ACell,
+                                                                 const UnicodeString& AName) {
+  auto item = std::make_unique<TZKReportGenerationSessionItem>(std::move(AQueryProcessor), ATable, ACell, AName);
+  TZKReportGenerationSessionItem* p = item.get();
+  FItems.Add(std::move(item));
+  return p;
+}
+
+void TZKReportGenerationSession::Pop(bool MarkAsFinished) {
+  if (FItems.GetCount() == 0) return;
+  TZKReportGenerationSessionItem* top = FItems.Last();
+  if (MarkAsFinished) {
+    if (!top->IsFinished) {
+      ++FFinishedItemsCount;
+      top->IsFinished = true;
+    }
+    return;
+  }
+  if (top->IsFinished) --FFinishedItemsCount;
+  FItems.Delete(FItems.GetCount() - 1);
+}
+
+std::unique_ptr<TZKReportGenerationSessionItem> TZKReportGenerationSession::PopTemporary() {
+  if (FItems.GetCount() == 0) return nullptr;
+  std::unique_ptr<TZKReportGenerationSessionItem> top = FItems.Extract(FItems.Last());
+  if (top && top->IsFinished) --FFinishedItemsCount;
+  return top;
+}
+
+TZKReportQueryProcessor* TZKReportGenerationSession::GetQueryProcessor(const UnicodeString& Name) const {
+  bool carets = !Name.empty();
+  for (Char c : Name)
+    if (c != u'^') {
+      carets = false;
+      break;
+    }
+  if (carets) {
+    int skip = static_cast<int>(Name.size());
+    for (int i = FItems.GetCount() - 1; i >= 0; --i) {
+      TZKReportGenerationSessionItem* level = FItems.GetItem(i);
+      if (level->IsFinished) continue;
+      if (skip == 0) return level->QueryProcessor.get();
+      --skip;
+    }
+    return nullptr;
+  }
+  const UnicodeString lower = Name.empty() ? UnicodeString() : zkgen::LowerName(Name);
+  for (int i = FItems.GetCount() - 1; i >= 0; --i) {
+    TZKReportGenerationSessionItem* level = FItems.GetItem(i);
+    if (level->IsFinished) continue;
+    if (Name.empty() || zkgen::LowerName(level->Name) == lower) return level->QueryProcessor.get();
+  }
+  return nullptr;
+}
+
+bool TZKReportGenerationSession::FindVariable(const UnicodeString& Name, TStringList*& SL, int& Index) const {
+  const UnicodeString lower = zkgen::LowerName(Name);
+  for (int i = FItems.GetCount() - 1; i >= 0; --i) {
+    TZKReportGenerationSessionItem* level = FItems.GetItem(i);
+    if (level->IsFinished || !level->Table) continue;
+    TStringList* list = TableVariables(level->Table);
+    int line = FindVariableLine(list, lower);
+    if (line >= 0) {
+      SL = list;
+      Index = line;
+      return true;
+    }
+  }
+  SL = FReportGenerator->GetVariables();
+  int line = FindVariableLine(SL, lower);
+  if (line < 0) return false;
+  Index = line;
+  return true;
+}
+
+bool TZKReportGenerationSession::GetVariableValue(const UnicodeString& Name, UnicodeString& Value,
+                                                  TObject*& Obj) const {
+  Value.clear();
+  TStringList* sl = nullptr;
+  int index = -1;
+  if (!FindVariable(Name, sl, index)) return false;
+  Value = sl->GetValueFromIndex(index);
+  Obj = sl->GetObjects(index);
+  return true;
+}
+
+bool TZKReportGenerationSession::IsFirstRecord(int Depth, bool& Res) const {
+  int recNo = 0;
+  if (!GetRecNo(Depth, recNo)) return false;
+  Res = recNo == 0;
+  return true;
+}
+
+bool TZKReportGenerationSession::GetRecNo(int Depth, int& Res) const {
+  if (Depth < 0) return false;
+  int remaining = Depth;
+  for (int i = FItems.GetCount() - 1; i >= 0; --i) {
+    TZKReportGenerationSessionItem* level = FItems.GetItem(i);
+    if (level->IsFinished) continue;
+    if (remaining == 0) {
+      Res = level->RecNo;
+      return true;
+    }
+    --remaining;
+  }
+  return false;
+}
+
+bool TZKReportGenerationSession::IsNestedInTable() const {
+  for (int i = 0; i <= FItems.GetCount() - 2; ++i) {
+    TZKReportGenerationSessionItem* level = FItems.GetItem(i);
+    if (level->Table || level->Cell) return true;
+  }
+  return false;
+}
+
+bool TZKReportGenerationSession::GetCrossTabField(const UnicodeString& FieldName, Variant& Res) const {
+  Res.Clear();
+  // The cross-tabulation column tree comes with its own module, which walks
+  // from the current column up its parents; there is no current column
+  // before it exists.
+  (void)FieldName;
+  if (!FCrossTab) return false;
+  return false;
+}
+
+bool TZKReportGenerationSession::GetCrossTabValues(const UnicodeString& FieldName,
+                                                   std::shared_ptr<IZKReportValueMatrix>& CrossTabValuesIfc,
+                                                   int& ValuesIndex) const {
+  CrossTabValuesIfc.reset();
+  for (int i = FItems.GetCount() - 1; i >= 0; --i) {
+    TZKReportGenerationSessionItem* level = FItems.GetItem(i);
+    if (!level->CrossTabValuesIfc) continue;
+    if (!level->CrossTabValuesIfc->IsReady()) return false;
+    CrossTabValuesIfc = level->CrossTabValuesIfc;
+    ValuesIndex = CrossTabValuesIfc->GetValueID(FieldName);
+    return ValuesIndex >= 0;
+  }
+  return false;
+}
+
+}  // namespace zk

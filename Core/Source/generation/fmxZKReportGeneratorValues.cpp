@@ -1,0 +1,656 @@
+// Data field values: the data field handler, type words and formats, the
+// allowed conversions, and the routines that format and insert a value of
+// each kind (also used by the variable, expression and cross-tabulation
+// fields).
+#include <cmath>
+
+#include "data/fmxZKReportPlugins.h"
+#include "data/fmxZKReportTypes.h"
+#include "expressions/fmxZKReportValueFormat.h"
+#include "generation/fmxZKReportFieldInsert.h"
+#include "generation/fmxZKReportGenerator.h"
+#include "generation/fmxZKReportGeneratorInternal.h"
+#include "rtl/SysUtils.h"
+#include "scrivane/Scrivane.h"
+#include "scrivane/ZKData.h"
+
+namespace zk {
+
+namespace {
+
+const char16_t* const FieldTypeWords[] = {
+    u"",         u"text",     u"int",         u"float",    u"bool", u"datetime", u"date",
+    u"time",     u"minutes",  u"seconds",     u"mseconds", u"blob", u"ansimemo", u"unicodememo",
+    u"document", u"rtf",      u"docx",        u"zkf",      u"html", u"markdown", u"image",
+    u"bitmap",   u"gif",      u"png",         u"jpeg",     u"tiff", u"icon",     u"metafile",
+};
+constexpr int FieldTypeWordCount = sizeof(FieldTypeWords) / sizeof(FieldTypeWords[0]);
+static_assert(FieldTypeWordCount == zkrftMetafile + 1, "one word per field type");
+
+// Whether a stream starts like a picture file the document component can show
+// (PNG, JPEG, GIF, BMP, TIFF, ICO). The stream is left at its start.
+bool StreamHoldsPicture(TStream& Stream) {
+  uint8_t b[8] = {0};
+  Stream.SetPosition(0);
+  const int64_t n = Stream.Read(b, sizeof b);
+  Stream.SetPosition(0);
+  if (n >= 8 && b[0] == 0x89 && b[1] == 'P' && b[2] == 'N' && b[3] == 'G') return true;
+  if (n >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) return true;
+  if (n >= 4 && b[0] == 'G' && b[1] == 'I' && b[2] == 'F' && b[3] == '8') return true;
+  if (n >= 2 && b[0] == 'B' && b[1] == 'M') return true;
+  if (n >= 4 && ((b[0] == 'I' && b[1] == 'I' && b[2] == 42 && b[3] == 0) ||
+                 (b[0] == 'M' && b[1] == 'M' && b[2] == 0 && b[3] == 42)))
+    return true;
+  if (n >= 4 && b[0] == 0 && b[1] == 0 && b[2] == 1 && b[3] == 0) return true;
+  return false;
+}
+
+// ---- edit masks ------------------------------------------------------------------------
+// A mask is "picture[;save-literals[;blank]]". In the picture, L l A a C c 0 9 #
+// stand for one character of the value, \ makes the next character a
+// literal, > < and <> switch case conversion, ! is accepted and ignored, :
+// and / are the time and date separators, every other character is a
+// literal. Without saved literals the value holds only the characters for
+// the mask positions; with them it holds the literals too.
+
+struct TMaskSpec {
+  UnicodeString Picture;
+  bool SaveLiterals = true;
+  Char Blank = u'_';
+};
+
+TMaskSpec ParseMask(const UnicodeString& Mask) {
+  TMaskSpec spec;
+  // The picture ends at the first ';' that is not escaped.
+  size_t i = 0;
+  for (; i < Mask.size(); ++i) {
+    if (Mask[i] == u'\\' && i + 1 < Mask.size()) {
+      ++i;
+      continue;
+    }
+    if (Mask[i] == u';') break;
+  }
+  spec.Picture = Mask.substr(0, i);
+  if (i < Mask.size()) {
+    UnicodeString rest = Mask.substr(i + 1);
+    size_t semi = rest.find(u';');
+    UnicodeString save = rest.substr(0, semi);
+    if (!save.empty()) spec.SaveLiterals = save[0] != u'0';
+    if (semi != UnicodeString::npos && semi + 1 < rest.size()) spec.Blank = rest[semi + 1];
+  }
+  return spec;
+}
+
+bool IsMaskChar(Char C) {
+  switch (C) {
+    case u'L': case u'l': case u'A': case u'a': case u'C': case u'c': case u'0': case u'9': case u'#':
+      return true;
+    default:
+      return false;
+  }
+}
+
+Char ConvertCase(Char C, int Mode) {
+  if (Mode > 0 && C >= u'a' && C <= u'z') return static_cast<Char>(C - 32);
+  if (Mode < 0 && C >= u'A' && C <= u'Z') return static_cast<Char>(C + 32);
+  if (Mode != 0 && C >= 0x80) {
+    UnicodeString s(1, C);
+    s = Mode > 0 ? AnsiUpperCase(s) : AnsiLowerCase(s);
+    if (s.size() == 1) return s[0];
+  }
+  return C;
+}
+
+UnicodeString FormatMaskedText(const UnicodeString& Mask, const UnicodeString& Value) {
+  const TMaskSpec spec = ParseMask(Mask);
+  const UnicodeString& pic = spec.Picture;
+  UnicodeString out;
+  size_t v = 0;
+  int caseMode = 0;
+  for (size_t i = 0; i < pic.size(); ++i) {
+    Char m = pic[i];
+    if (m == u'!') continue;
+    if (m == u'>') {
+      if (i + 1 < pic.size() && pic[i + 1] == u'<') {
+        caseMode = 0;
+        ++i;
+      } else {
+        caseMode = 1;
+      }
+      continue;
+    }
+    if (m == u'<') {
+      caseMode = -1;
+      continue;
+    }
+    bool literal = true;
+    Char lit = m;
+    if (m == u'\\' && i + 1 < pic.size()) {
+      lit = pic[++i];
+    } else if (IsMaskChar(m)) {
+      literal = false;
+    } else if (m == u':') {
+      lit = FormatSettings.TimeSeparator;
+    } else if (m == u'/') {
+      lit = FormatSettings.DateSeparator;
+    }
+    if (literal) {
+      out += lit;
+      if (spec.SaveLiterals && v < Value.size() && Value[v] == lit) ++v;
+      continue;
+    }
+    out += v < Value.size() ? ConvertCase(Value[v++], caseMode) : spec.Blank;
+  }
+  return out;
+}
+
+int64_t RoundToInt64(double V, bool& Ok) {
+  Ok = std::isfinite(V) && std::fabs(V) < 9.2e18;
+  return Ok ? Round(V) : 0;
+}
+
+}  // namespace
+
+// ---- type words and conversions -----------------------------------------------------------
+
+bool TCustomZKReportGenerator::GetFieldTypeByName(const UnicodeString& TypeWord, const UnicodeString& ZKFText,
+                                                  TZKReportFieldType& FieldType,
+                                                  TZKReportCustomFieldObject*& FieldObject) {
+  FieldObject = nullptr;
+  FieldType = zkrftUnknown;
+  const UnicodeString word = zkgen::LowerName(TypeWord);
+  for (int i = 0; i < FieldTypeWordCount; ++i)
+    if (word == FieldTypeWords[i]) {
+      FieldType = static_cast<TZKReportFieldType>(i);
+      return true;
+    }
+  if (!ZKFText.empty() && word == zkgen::LowerName(ZKFText)) {
+    FieldType = zkrftZKF;
+    return true;
+  }
+  FieldObject = ZKReportPluginManager()->GetFieldObject(TypeWord);
+  return FieldObject != nullptr;
+}
+
+bool TCustomZKReportGenerator::DoExtractTypeAndFormat(UnicodeString& S, UnicodeString& TypeWord,
+                                                      UnicodeString& Format, UnicodeString* RawFormat) const {
+  TypeWord = ExtractFirstWord(S);
+  if (!TypeWord.empty() && TypeWord[0] == u'"') {
+    Format = S.empty() ? TypeWord : TypeWord + u" " + S;
+    TypeWord.clear();
+  } else {
+    Format = S;
+  }
+  Format = Trim(Format);
+  if (Format.empty()) return true;
+  if (Format.size() > 1 && Format.front() == u'"' && Format.back() == u'"') {
+    Format = Format.substr(1, Format.size() - 2);
+    return true;
+  }
+  if (RawFormat) *RawFormat = Format;
+  Format.clear();
+  return false;
+}
+
+bool TCustomZKReportGenerator::ReadTypeAndFormat(TZKReportFieldSite& Site, UnicodeString& Rest,
+                                                 UnicodeString& TypeWord, UnicodeString& Format) {
+  UnicodeString raw;
+  if (DoExtractTypeAndFormat(Rest, TypeWord, Format, &raw)) return true;
+  if (ShowError(zkrgeInvalidFormatString, Site.Session, Site.Code)) return true;
+  InsertErrorMsg(Site, GetErrorText(zkrgtiTypeOrFormatError, raw));
+  return false;
+}
+
+bool TCustomZKReportGenerator::AdjustFieldTypes(TZKReportFieldType& FieldType, TZKReportFieldType& RequestedType,
+                                                bool FieldIsEmpty) {
+  (void)FieldIsEmpty;
+  TZKReportFieldType& F = FieldType;
+  TZKReportFieldType& R = RequestedType;
+  if (R == zkrftUnknown) {
+    R = F;
+    return true;
+  }
+  if (R == zkrftText) {
+    F = zkrftText;
+    return true;
+  }
+  if (R == F) return true;
+  bool allowed = false;
+  switch (F) {
+    case zkrftUnknown:
+    case zkrftBoolean:
+    case zkrftMinutes:
+    case zkrftSeconds:
+    case zkrftMilliseconds:
+      allowed = true;
+      break;
+    case zkrftText:
+      allowed = R >= zkrftInteger && R <= zkrftMilliseconds;
+      break;
+    case zkrftInteger:
+      allowed = R == zkrftFloat || R == zkrftBoolean || (R >= zkrftMinutes && R <= zkrftMilliseconds);
+      break;
+    case zkrftFloat:
+      allowed = R == zkrftInteger || R == zkrftBoolean;
+      break;
+    case zkrftDateTime:
+    case zkrftDate:
+    case zkrftTime:
+      allowed = R == zkrftDateTime || R == zkrftDate || R == zkrftTime;
+      if (allowed) F = R;
+      break;
+    default:
+      allowed = zkgen::IsStreamType(F) && zkgen::IsStreamType(R);
+      if (allowed) F = R;
+      break;
+  }
+  if (!allowed) R = F;
+  return allowed;
+}
+
+bool TCustomZKReportGenerator::CanBeConvertedToText(TZKReportQueryProcessor* QueryProcessor, void* Field) {
+  const TZKReportFieldType type = QueryProcessor->GetFieldType(Field);
+  if (type == zkrftBlob) {
+    std::unique_ptr<TStream> stream = QueryProcessor->GetAsStream(Field);
+    if (!stream) return true;
+    return !StreamHoldsPicture(*stream);
+  }
+  return !(type >= zkrftBitmap && type <= zkrftMetafile);
+}
+
+// ---- the data field handler -----------------------------------------------------------------
+
+bool TCustomZKReportGenerator::InsertDataField(TZKReportFieldSite& Site) {
+  UnicodeString rest = Site.Code;
+  const UnicodeString reference = ExtractFirstWord(rest);
+  if (!reference.empty() && reference.back() == u')') return InsertFunctionField(Site);
+
+  TZKReportQueryProcessor* qp = nullptr;
+  void* field = nullptr;
+  UnicodeString queryName, fieldName;
+  const bool resolved = ParseFieldName(reference, Site.Session, qp, field, queryName, fieldName, false);
+  if (!qp) {
+    InsertErrorMsg(Site, GetErrorText(zkrgtiUnknownTableGenerationRule, queryName));
+    return resolved;
+  }
+  if (!field) {
+    InsertErrorMsg(Site, GetErrorText(zkrgtiUnknownField, fieldName));
+    return resolved;
+  }
+  if (OnGetField) {
+    TZKReportGeneratorGetFieldEvent handler = OnGetField;
+    CallHandler([&] { handler(this, queryName, fieldName, Site.Session); });
+  }
+
+  UnicodeString typeWord, format;
+  if (!ReadTypeAndFormat(Site, rest, typeWord, format)) return false;
+
+  TZKReportFieldType R = zkrftUnknown;
+  TZKReportCustomFieldObject* fieldObject = nullptr;
+  if (!typeWord.empty() && !GetFieldTypeByName(typeWord, FTexts->GetText(zkrgtiZKF), R, fieldObject)) {
+    if (!ShowError(zkrgeFieldUnknownType, Site.Session, Site.Code)) {
+      InsertErrorMsg(Site, GetErrorText(zkrgtiTypeOrFormatError, typeWord));
+      return false;
+    }
+    R = zkrftUnknown;
+  }
+
+  try {
+    TZKReportFieldType F = qp->GetFieldType(field);
+    if (fieldObject) {
+      R = fieldObject->GetFieldType(typeWord, F, !Site.InString());
+      if (R == zkrftUnknown) {
+        if (!ShowError(zkrgeInvalidTypeCast, Site.Session, Site.Code)) {
+          InsertErrorMsg(Site, GetErrorText(zkrgtiTypeOrFormatError, reference));
+          return false;
+        }
+        fieldObject = nullptr;  // the natural type is used
+      } else if (Site.InString() && zkgen::IsStreamType(R)) {
+        return true;
+      }
+    }
+    if (!fieldObject) {
+      if (Site.InString() && zkgen::IsStreamType(F)) F = zkrftText;
+      if (!AdjustFieldTypes(F, R, qp->IsFieldEmpty(field))) {
+        if (!ShowError(zkrgeInvalidTypeCast, Site.Session, Site.Code)) {
+          InsertErrorMsg(Site, GetErrorText(zkrgtiTypeOrFormatError, reference));
+          return false;
+        }
+      }
+    }
+
+    if (fieldObject) {
+      std::unique_ptr<TStream> stream;
+      Variant value;
+      if (zkgen::IsStreamType(F)) {
+        stream = qp->GetAsStream(field);
+        if (!stream) return true;
+        value = Variant::Null();
+      } else {
+        value = qp->GetAsVariant(field, true);
+      }
+      return InsertFieldObjectValue(Site, fieldObject, typeWord, format, R, value, std::move(stream), fieldName);
+    }
+
+    if (qp->IsFieldEmpty(field)) return true;
+    switch (F) {
+      case zkrftText:
+        return InsertTextAs(Site, R, CanBeConvertedToText(qp, field) ? qp->GetAsString(field) : UnicodeString(),
+                            format);
+      case zkrftInteger:
+        return InsertIntegerAs(Site, R, qp->GetAsInteger(field), format);
+      case zkrftFloat:
+        return InsertFloatAs(Site, R, qp->GetAsFloat(field), format);
+      case zkrftBoolean:
+        return InsertBooleanAs(Site, R, qp->GetAsBoolean(field), format);
+      case zkrftDateTime:
+      case zkrftDate:
+      case zkrftTime:
+      case zkrftMinutes:
+      case zkrftSeconds:
+      case zkrftMilliseconds:
+        return InsertDateTimeAs(Site, R, qp->GetAsDateTime(field), format);
+      case zkrftUnknown:
+        InsertErrorMsg(Site, GetErrorText(zkrgtiUnsupportedFieldType, fieldName));
+        return ShowError(zkrgeFieldUnsupportedType, Site.Session, fieldName);
+      default: {
+        std::unique_ptr<TStream> stream = qp->GetAsStream(field);
+        if (!stream) return true;
+        return InsertStreamValue(Site, F, stream.get(), format, fieldName, nullptr, nullptr);
+      }
+    }
+  } catch (const Exception&) {
+  } catch (const std::exception&) {
+  }
+  // Reading or inserting the value failed.
+  InsertErrorMsg(Site, GetErrorText(zkrgtiInvalidFieldValue, fieldName));
+  return ShowError(zkrgeFieldInvalidValue, Site.Session, fieldName);
+}
+
+bool TCustomZKReportGenerator::InsertStreamValue(TZKReportFieldSite& Site, TZKReportFieldType F, TStream* Stream,
+                                                 const UnicodeString& Format, const UnicodeString& FieldName,
+                                                 TZKReportCustomFieldObject* FieldObject, void* FieldObjectData) {
+  if (Site.InString() || !Stream) return true;  // documents and pictures have no place in a string
+  bool formatOK = true;
+  bool inserted = false;
+  TCustomScrivane* scratch = Site.Session->GetScratchControl();
+  if (F == zkrftBlob) {
+    Site.Session->ResetTempStyles();
+    inserted = InsertGraphic(Site.ZKData, Site.ItemNo, Site.Offs, Stream, zkvaBaseline, F, Format, FieldObject,
+                             FieldObjectData, formatOK);
+    if (!inserted) {
+      Stream->SetPosition(0);
+      formatOK = true;
+      inserted = InsertDocument(Site.ZKData, scratch, Site.ItemNo, Site.Offs, Stream, F, Format, formatOK);
+    }
+  } else if (zkgen::IsDocumentType(F)) {
+    Site.Session->ResetTempStyles();
+    inserted = InsertDocument(Site.ZKData, scratch, Site.ItemNo, Site.Offs, Stream, F, Format, formatOK);
+  } else if (zkgen::IsPictureType(F)) {
+    inserted = InsertGraphic(Site.ZKData, Site.ItemNo, Site.Offs, Stream, zkvaBaseline, F, Format, FieldObject,
+                             FieldObjectData, formatOK);
+  }
+  bool proceed = true;
+  if (!inserted) {
+    InsertErrorMsg(Site, GetErrorText(zkrgtiInvalidFieldValue, FieldName));
+    proceed = ShowError(zkrgeFieldInvalidValue, Site.Session, FieldName);
+  }
+  if (proceed && !formatOK) proceed = ShowError(zkrgeInvalidFormatString, Site.Session, Site.Code);
+  return proceed;
+}
+
+bool TCustomZKReportGenerator::InsertFieldObjectValue(TZKReportFieldSite& Site, TZKReportCustomFieldObject* FieldObject,
+                                                      const UnicodeString& TypeWord, UnicodeString Format,
+                                                      TZKReportFieldType R, Variant Value,
+                                                      std::unique_ptr<TStream> Stream,
+                                                      const UnicodeString& FieldName) {
+  int32_t styleNo = -1;
+  void* customData = nullptr;
+  struct TFreeData {
+    TZKReportCustomFieldObject* Obj;
+    void*& Data;
+    ~TFreeData() {
+      if (Data) {
+        try {
+          Obj->FreeCustomData(Data);
+        } catch (...) {
+        }
+      }
+    }
+  } freeData{FieldObject, customData};
+  const bool ok =
+      FieldObject->GetValue(TypeWord, Format, Value, Stream, styleNo, customData, !Site.InString());
+  if (!ok || (zkgen::IsStreamType(R) && !Stream)) {
+    InsertErrorMsg(Site, GetErrorText(zkrgtiTypeOrFormatError, TypeWord));
+    return ShowError(zkrgeCustomFieldTypeError, Site.Session, Site.Code);
+  }
+  if (zkgen::IsStreamType(R))
+    return InsertStreamValue(Site, R, Stream.get(), Format, FieldName, FieldObject, customData);
+  if (VarIsClearOrNull(Value)) return true;
+  switch (R) {
+    case zkrftText:
+      return InsertTextAs(Site, zkrftText, VarToUStr(Value), Format);
+    case zkrftInteger:
+      return InsertIntegerAs(Site, R, Value.AsInt64(), Format);
+    case zkrftFloat:
+      return InsertFloatAs(Site, R, Value.AsDouble(), Format);
+    case zkrftBoolean:
+      return InsertBooleanAs(Site, R, Value.AsBoolean(), Format);
+    case zkrftDateTime:
+    case zkrftDate:
+    case zkrftTime:
+    case zkrftMinutes:
+    case zkrftSeconds:
+    case zkrftMilliseconds:
+      return InsertDateTimeAs(Site, R, Value.AsDateTime(), Format);
+    default:
+      InsertErrorMsg(Site, GetErrorText(zkrgtiUnsupportedFieldType, FieldName));
+      return ShowError(zkrgeFieldUnsupportedType, Site.Session, FieldName);
+  }
+}
+
+// ---- formatting and insertion ------------------------------------------------------------------
+
+bool TCustomZKReportGenerator::InsertResultText(TZKReportFieldSite& Site, const UnicodeString& Text, bool Multiline,
+                                                TAlphaColor Color) {
+  if (Site.InString()) {
+    int& offs = Site.Offs;
+    if (offs < 1) offs = 1;
+    if (static_cast<size_t>(offs) > Site.S.size() + 1) offs = static_cast<int>(Site.S.size()) + 1;
+    Site.S.insert(static_cast<size_t>(offs - 1), Text);
+    offs += static_cast<int>(Text.size());
+    return true;
+  }
+  if (Multiline) InsertMultilineText(Site.ZKData, Site.ItemNo, Site.Offs, Text);
+  else InsertSingleLineText(Site.ZKData, Site.ItemNo, Site.Offs, Text, Color, 0);
+  return true;
+}
+
+bool TCustomZKReportGenerator::InsertMaskedText(TZKReportFieldSite& Site, const UnicodeString& Format,
+                                                const UnicodeString& Text, bool SingleLine) {
+  const UnicodeString text = Format.empty() ? Text : FormatMaskedText(Format, Text);
+  return InsertResultText(Site, text, !SingleLine, 0);
+}
+
+bool TCustomZKReportGenerator::InsertFloatValue(TZKReportFieldSite& Site, const UnicodeString& Format, double Value) {
+  TFormatSettings fs = FormatSettings;
+  UnicodeString fmt = Format;
+  TAlphaColor color = 0, negColor = 0, zeroColor = 0;
+  if (!ProcessFloatFormatString(fmt, color, negColor, zeroColor, fs.ThousandSeparator, fs.DecimalSeparator)) {
+    if (!ShowError(zkrgeInvalidFormatString, Site.Session, Site.Code)) return false;
+    fmt.clear();
+    color = negColor = zeroColor = 0;
+    fs = FormatSettings;
+  }
+  const TAlphaColor c = Value < -1e-8 ? negColor : (Value > 1e-8 ? color : zeroColor);
+  UnicodeString text;
+  if (fmt.empty()) {
+    text = FloatToStr(Value);
+  } else {
+    try {
+      text = FormatFloat(fmt, Value, fs);
+    } catch (const Exception&) {
+      if (!ShowError(zkrgeInvalidFormatString, Site.Session, Site.Code)) return false;
+      text = FloatToStr(Value);
+    }
+  }
+  return InsertResultText(Site, text, false, c);
+}
+
+bool TCustomZKReportGenerator::InsertIntValue(TZKReportFieldSite& Site, const UnicodeString& Format, int64_t Value) {
+  TAlphaColor color = 0, negColor = 0, zeroColor = 0;
+  TZKReportIntValueFormat style = zkrivfDecimal;
+  int32_t minDigits = 1;
+  UnicodeString fmt = Format;
+  if (!ProcessIntFormatString(fmt, color, negColor, zeroColor, style, minDigits)) {
+    if (!ShowError(zkrgeInvalidFormatString, Site.Session, Site.Code)) return false;
+    fmt.clear();
+    color = negColor = zeroColor = 0;
+  }
+  const TAlphaColor c = Value < 0 ? negColor : (Value > 0 ? color : zeroColor);
+  const UnicodeString text = fmt.empty() ? IntToStr(Value) : GetIntString(style, minDigits, Value);
+  return InsertResultText(Site, text, false, c);
+}
+
+bool TCustomZKReportGenerator::InsertBoolValue(TZKReportFieldSite& Site, const UnicodeString& Format, bool Value) {
+  TAlphaColor trueColor = 0, falseColor = 0;
+  UnicodeString trueText, falseText;
+  if (!ProcessBooleanFormatString(Format, FTexts->GetText(zkrgtiTrue), FTexts->GetText(zkrgtiFalse), trueColor,
+                                  falseColor, trueText, falseText)) {
+    if (!ShowError(zkrgeInvalidFormatString, Site.Session, Site.Code)) return false;
+  }
+  return InsertResultText(Site, Value ? trueText : falseText, false, Value ? trueColor : falseColor);
+}
+
+bool TCustomZKReportGenerator::InsertDateTimeValue(TZKReportFieldSite& Site, const UnicodeString& Format,
+                                                   TZKReportFieldType FieldType, TDateTime Value) {
+  const bool isTime = FieldType >= zkrftTime && FieldType <= zkrftMilliseconds;
+  UnicodeString text;
+  if (!Format.empty()) {
+    TDateTime v = Value;
+    if (FieldType == zkrftDate) v = StrToDate(DateToStr(v));
+    else if (isTime) v = StrToTime(TimeToStr(v));
+    text = FormatDateTime(Format, v);
+  } else if (FieldType == zkrftDate) {
+    text = DateToStr(Value);
+  } else if (isTime) {
+    text = TimeToStr(Value);
+  } else {
+    text = DateTimeToStr(Value);
+  }
+  return InsertResultText(Site, text, true, 0);
+}
+
+// ---- conversions by source ------------------------------------------------------------------------
+
+bool TCustomZKReportGenerator::InsertTextAs(TZKReportFieldSite& Site, TZKReportFieldType R, const UnicodeString& Text,
+                                            const UnicodeString& Format) {
+  auto notConvertible = [&]() {
+    InsertResultText(Site, Text, true, 0);
+    return ShowError(zkrgeFieldInvalidValue, Site.Session, u"{" + Site.Code + u"}:" + Text);
+  };
+  switch (R) {
+    case zkrftText:
+      return InsertMaskedText(Site, Format, Text, false);
+    case zkrftInteger: {
+      int32_t v = 0;
+      if (!TryStrToInt(Text, v)) return notConvertible();
+      return InsertIntValue(Site, Format, v);
+    }
+    case zkrftFloat: {
+      Variant v(Text);
+      if (!VarToNumber(v, false)) return notConvertible();
+      return InsertFloatValue(Site, Format, v.AsDouble());
+    }
+    case zkrftBoolean: {
+      bool b = false;
+      if (!EvaluateString(Text, b)) return notConvertible();
+      return InsertBoolValue(Site, Format, b);
+    }
+    default:
+      return ShowError(zkrgeInvalidTypeCast, Site.Session, Site.Code);
+  }
+}
+
+bool TCustomZKReportGenerator::InsertIntegerAs(TZKReportFieldSite& Site, TZKReportFieldType R, int64_t Value,
+                                               const UnicodeString& Format) {
+  switch (R) {
+    case zkrftText:
+      return InsertMaskedText(Site, Format, IntToStr(Value), true);
+    case zkrftInteger:
+      return InsertIntValue(Site, Format, Value);
+    case zkrftFloat:
+      return InsertFloatValue(Site, Format, static_cast<double>(Value));
+    case zkrftBoolean:
+      return InsertBoolValue(Site, Format, Value != 0);
+    case zkrftMinutes:
+    case zkrftSeconds:
+    case zkrftMilliseconds: {
+      // A count of minutes, seconds or milliseconds as a time of day.
+      if (Value < 0) return ShowError(zkrgeFieldInvalidValue, Site.Session, Site.Code);
+      int64_t ms = 0, sec = 0, min = 0, hours = 0;
+      int64_t v = Value;
+      if (R == zkrftMilliseconds) {
+        ms = v % 1000;
+        v /= 1000;
+      }
+      if (R != zkrftMinutes) {
+        sec = v % 60;
+        v /= 60;
+      }
+      min = v % 60;
+      v /= 60;
+      hours = v % 24;
+      const int64_t days = v / 24;
+      if (days != 0) return ShowError(zkrgeFieldInvalidValue, Site.Session, Site.Code);
+      const TDateTime t = EncodeTime(static_cast<uint16_t>(hours), static_cast<uint16_t>(min),
+                                     static_cast<uint16_t>(sec), static_cast<uint16_t>(ms));
+      return InsertDateTimeValue(Site, Format, R, t);
+    }
+    default:
+      return ShowError(zkrgeInvalidTypeCast, Site.Session, Site.Code);
+  }
+}
+
+bool TCustomZKReportGenerator::InsertFloatAs(TZKReportFieldSite& Site, TZKReportFieldType R, double Value,
+                                             const UnicodeString& Format) {
+  switch (R) {
+    case zkrftText:
+      return InsertMaskedText(Site, Format, FloatToStr(Value), true);
+    case zkrftInteger: {
+      bool ok = false;
+      const int64_t v = RoundToInt64(Value, ok);
+      if (!ok) return ShowError(zkrgeFieldInvalidValue, Site.Session, Site.Code);
+      return InsertIntValue(Site, Format, v);
+    }
+    case zkrftFloat:
+      return InsertFloatValue(Site, Format, Value);
+    case zkrftBoolean:
+      return InsertBoolValue(Site, Format, std::fabs(Value) > 1e-8);
+    default:
+      return ShowError(zkrgeInvalidTypeCast, Site.Session, Site.Code);
+  }
+}
+
+bool TCustomZKReportGenerator::InsertBooleanAs(TZKReportFieldSite& Site, TZKReportFieldType R, bool Value,
+                                               const UnicodeString& Format) {
+  switch (R) {
+    case zkrftText:
+      return InsertMaskedText(Site, Format, FTexts->GetText(Value ? zkrgtiTrue : zkrgtiFalse), true);
+    case zkrftInteger:
+      return InsertIntValue(Site, Format, Value ? 1 : 0);
+    case zkrftFloat:
+      return InsertFloatValue(Site, Format, Value ? 1.0 : 0.0);
+    case zkrftBoolean:
+      return InsertBoolValue(Site, Format, Value);
+    default:
+      return ShowError(zkrgeInvalidTypeCast, Site.Session, Site.Code);
+  }
+}
+
+bool TCustomZKReportGenerator::InsertDateTimeAs(TZKReportFieldSite& Site, TZKReportFieldType R, TDateTime Value,
+                                                const UnicodeString& Format) {
+  return InsertDateTimeValue(Site, Format, R, Value);
+}
+
+}  // namespace zk

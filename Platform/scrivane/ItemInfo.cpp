@@ -1,0 +1,183 @@
+#include "scrivane/ItemInfo.h"
+
+#include <algorithm>
+#include <string>
+
+#include "scrivane/ItemRegistry.h"
+#include "scrivane/Style.h"
+#include "scrivane/ZKData.h"
+
+namespace zk {
+
+namespace {
+[[noreturn]] void AttributeIndexError(int Index) {
+  throw EListError(u"List index out of bounds (" + UTF8ToString(std::to_string(Index)) + u")");
+}
+}  // namespace
+
+// ---- TZKItemAnchor -------------------------------------------------------------
+
+const UnicodeString& TZKItemAnchor::GetStrAttribute(int Index) const {
+  if (Index == 0) return FName;
+  if (Index == 1) return FData;
+  AttributeIndexError(Index);
+}
+
+void TZKItemAnchor::SetStrAttribute(int Index, const UnicodeString& Value) {
+  if (Index == 0) FName = Value;
+  else if (Index == 1) FData = Value;
+  else AttributeIndexError(Index);
+}
+
+// ---- TCustomZKItemInfo ---------------------------------------------------------
+
+TCustomZKItemInfo::TCustomZKItemInfo(TCustomZKData* ZKData) : FMadeFor(ZKData) {}
+
+TCustomZKItemInfo::~TCustomZKItemInfo() = default;
+
+void TCustomZKItemInfo::SetItemOptions(TZKItemOptions V) {
+  // SameAsPrev and BR exclude each other; SameAsPrev wins.
+  if (V.Contains(zkioSameAsPrev)) V.Exclude(zkioBR);
+  FOptions = V;
+}
+
+void TCustomZKItemInfo::SetSameAsPrev(bool V) {
+  FOptions.Set(zkioSameAsPrev, V);
+  if (V) FOptions.Exclude(zkioBR);
+}
+
+void TCustomZKItemInfo::SetBR(bool V) {
+  FOptions.Set(zkioBR, V);
+  if (V) FOptions.Exclude(zkioSameAsPrev);
+}
+
+const UnicodeString& TCustomZKItemInfo::GetStrAttribute(int Index) const {
+  if (Index == 0) return FHint;
+  if (Index == 1) return FTarget;
+  AttributeIndexError(Index);
+}
+
+void TCustomZKItemInfo::SetStrAttribute(int Index, const UnicodeString& Value) {
+  if (Index == 0) FHint = Value;
+  else if (Index == 1) FTarget = Value;
+  else AttributeIndexError(Index);
+}
+
+TZKItemAnchor* TCustomZKItemInfo::CreateAnchor(const UnicodeString& Name, const UnicodeString& Data) {
+  FAnchor = std::make_unique<TZKItemAnchor>(Name, Data);
+  return FAnchor.get();
+}
+
+TZKStyle* TCustomZKItemInfo::GetZKStyle() const {
+  TCustomZKData* d = GetMainZKData();
+  return d ? d->GetZKStyle() : nullptr;
+}
+
+int TCustomZKItemInfo::GetMyItemNo() const { return FOwnerData ? FOwnerData->IndexOfItem(this) : -1; }
+
+bool TCustomZKItemInfo::IsInEditor() const {
+  if (!FOwnerData) return false;
+  return FOwnerData->GetAbsoluteRootData()->GetFlags().Contains(zkdfEditable);
+}
+
+bool TCustomZKItemInfo::GetBoolValue(int Prop) const {
+  return Prop == zkbqValid || Prop == zkbqHasExtraProperties;
+}
+
+bool TCustomZKItemInfo::GetBoolValueEx(int Prop, const TZKStyle* AZKStyle) const { return false; }
+
+bool TCustomZKItemInfo::SetExtraIntProperty(int Prop, int32_t Value) {
+  if (Prop == zkeipHidden) { SetHidden(Value != 0); return true; }
+  return false;
+}
+
+bool TCustomZKItemInfo::GetExtraIntProperty(int Prop, int32_t& Value) const {
+  if (Prop == zkeipHidden) { Value = GetHidden() ? 1 : 0; return true; }
+  return false;
+}
+
+bool TCustomZKItemInfo::SetExtraStrProperty(int Prop, const UnicodeString& Value) {
+  switch (Prop) {
+    case zkespHint: FHint = Value; return true;
+    case zkespTarget: FTarget = Value; return true;
+    default: return false;
+  }
+}
+
+bool TCustomZKItemInfo::GetExtraStrProperty(int Prop, UnicodeString& Value) const {
+  switch (Prop) {
+    case zkespHint: Value = FHint; return true;
+    case zkespTarget: Value = FTarget; return true;
+    default: return false;
+  }
+}
+
+bool TCustomZKItemInfo::SetExtraIntPropertyEx(int Prop, int32_t Value) {
+  if (SetExtraIntProperty(Prop, Value)) return true;
+  for (auto& p : FCustomInts)
+    if (p.first == Prop) { p.second = Value; return true; }
+  FCustomInts.emplace_back(Prop, Value);
+  return true;
+}
+
+bool TCustomZKItemInfo::GetExtraIntPropertyEx(int Prop, int32_t& Value) const {
+  if (GetExtraIntProperty(Prop, Value)) return true;
+  for (const auto& p : FCustomInts)
+    if (p.first == Prop) { Value = p.second; return true; }
+  return false;
+}
+
+TZKReformatKind TCustomZKItemInfo::GetExtraIntPropertyReformat(int Prop) const {
+  return Prop == zkeipHidden ? zkrkFormat : zkrkNone;
+}
+
+bool TCustomZKItemInfo::SetExtraCustomProperty(const UnicodeString& PropName, const UnicodeString& Value) {
+  for (auto& p : FCustomNamed)
+    if (p.first == PropName) { p.second = Value; return true; }
+  FCustomNamed.emplace_back(PropName, Value);
+  return true;
+}
+
+bool TCustomZKItemInfo::GetExtraCustomProperty(const UnicodeString& PropName, UnicodeString& Value) const {
+  for (const auto& p : FCustomNamed)
+    if (p.first == PropName) { Value = p.second; return true; }
+  return false;
+}
+
+void TCustomZKItemInfo::Assign(TPersistent* Source) {
+  auto* s = ObjectAs<TCustomZKItemInfo>(Source);
+  // Items copy from their own class or a base of it: a table cannot become a picture.
+  if (!s || !(InheritsFrom(s->ClassType()) || s->InheritsFrom(ClassType()))) {
+    TPersistent::Assign(Source);
+    return;
+  }
+  if (s == this) return;
+  // The style number of a non-text item belongs to its class (a report table
+  // copied from a plain table stays a report table).
+  if (s->ClassType() == ClassType()) FStyleNo = s->FStyleNo;
+  FParaNo = s->FParaNo;
+  FOptions = s->FOptions;
+  FText = s->FText;
+  FTag = s->FTag;
+  FHint = s->FHint;
+  FTarget = s->FTarget;
+  FAnchor = s->FAnchor ? std::make_unique<TZKItemAnchor>(*s->FAnchor) : nullptr;
+  FCustomInts = s->FCustomInts;
+  FCustomNamed = s->FCustomNamed;
+}
+
+std::unique_ptr<TCustomZKItemInfo> TCustomZKItemInfo::Clone(TCustomZKData* ForData) const {
+  std::unique_ptr<TCustomZKItemInfo> copy = CreateScrivaneItemOfClass(ClassType(), ForData ? ForData : GetMainZKData());
+  if (!copy) throw EScrivaneError(u"Cannot copy an item of class " + ClassName());
+  copy->Assign(const_cast<TCustomZKItemInfo*>(this));
+  return copy;
+}
+
+void TCustomZKItemInfo::CollectStyleReferences(TZKStyleReferences& Refs) const { Refs.UsePara(FParaNo); }
+
+void TCustomZKItemInfo::RemapStyles(const TZKStyleRemap& Map) {
+  int p = TZKStyleRemap::Map(Map.ParaStyles, FParaNo);
+  FParaNo = p < 0 ? 0 : p;
+}
+
+}  // namespace zk

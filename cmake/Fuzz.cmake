@@ -1,0 +1,16 @@
+# libFuzzer targets: every fuzz/*.cpp, built only with clang and -DZK_FUZZ=ON.
+#   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DZK_FUZZ=ON -DZK_SANITIZE=ON
+option(ZK_FUZZ "Build the libFuzzer targets (clang only)" OFF)
+if(ZK_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "ZK_FUZZ needs clang (CXX=clang++)")
+  endif()
+  file(GLOB _fuzz CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/*.cpp)
+  foreach(f ${_fuzz})
+    get_filename_component(n ${f} NAME_WE)
+    add_executable(fuzz_${n} ${f})
+    target_compile_options(fuzz_${n} PRIVATE -fsanitize=fuzzer)
+    target_link_options(fuzz_${n} PRIVATE -fsanitize=fuzzer)
+    target_link_libraries(fuzz_${n} PRIVATE zkreport)
+  endforeach()
+endif()

@@ -1,0 +1,290 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "db/SQLiteDataSet.h"
+
+using namespace zk;
+
+namespace {
+
+// A database file in a fresh temporary folder, removed afterwards.
+class SQLiteFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/zk_sqlite_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    FDir = tmpl;
+    FPath = FDir + "/test.db";
+    Conn.SetDatabaseName(U(FPath));
+    Conn.SetCreateIfMissing(true);
+    Conn.Open();
+  }
+  void TearDown() override {
+    Conn.Close();
+    std::remove(FPath.c_str());
+    rmdir(FDir.c_str());
+  }
+  std::unique_ptr<TSQLiteQuery> Query(const UnicodeString& SQL) {
+    auto q = std::make_unique<TSQLiteQuery>();
+    q->SetConnection(&Conn);
+    q->SetSQLText(SQL);
+    return q;
+  }
+
+  std::string FDir, FPath;
+  TSQLiteConnection Conn;
+};
+
+TEST(SQLiteConnectionTest, MissingFileIsAnErrorUnlessCreationIsAsked) {
+  TSQLiteConnection c;
+  c.SetDatabaseName(u"/tmp/zk-no-such-dir/none.db");
+  try {
+    c.Open();
+    FAIL();
+  } catch (const ESQLiteError& e) {
+    EXPECT_EQ(e.Message(), u"Cannot open database \"/tmp/zk-no-such-dir/none.db\": unable to open database file");
+  }
+  EXPECT_FALSE(c.GetConnected());
+  c.SetDatabaseName(u"/tmp/zk-missing-file-for-test.db");
+  EXPECT_THROW(c.Open(), ESQLiteError);
+  EXPECT_NE(access("/tmp/zk-missing-file-for-test.db", F_OK), 0);  // nothing was created
+  TSQLiteConnection none;
+  EXPECT_THROW(none.Open(), ESQLiteError);
+}
+
+TEST(SQLiteConnectionTest, MemoryDatabase) {
+  TSQLiteConnection c;
+  c.SetDatabaseName(u":memory:");
+  c.ExecSQL(u"CREATE TABLE t(a INTEGER)");
+  EXPECT_EQ(c.ExecSQL(u"INSERT INTO t VALUES (?), (?)", {Variant(1), Variant(2)}), 2);
+  TSQLiteQuery q;
+  q.SetConnection(&c);
+  q.SetSQLText(u"SELECT count(*) AS n FROM t");
+  q.Open();
+  EXPECT_EQ(q.FieldByName(u"n")->GetAsInteger(), 2);
+}
+
+TEST_F(SQLiteFile, DeclaredTypesGiveFieldTypes) {
+  Conn.ExecSQL(
+      u"CREATE TABLE t(i INTEGER, b BOOLEAN, d DATE, tm TIME, dt DATETIME, ts TIMESTAMP, s VARCHAR(20), "
+      u"x TEXT, bl BLOB, r REAL, m MONEY, n NUMERIC)");
+  Conn.ExecSQL(u"INSERT INTO t VALUES (7, 1, '2024-03-01', '18:30', '2024-03-01 12:00:00', '2024-03-01T06:00:00Z', "
+               u"'Zoë', 'long', x'00FF', 2.5, 9.99, 3)");
+  auto q = Query(u"SELECT *, i + 1 AS expr, 'a' || 'b' AS etext, NULL AS enull FROM t");
+  q->Open();
+  struct Case {
+    const char16_t* Name;
+    TFieldType Type;
+    const char16_t* Text;
+  } cases[] = {
+      {u"i", ftLargeint, u"7"},       {u"b", ftBoolean, u"True"},
+      {u"d", ftDate, u"03/01/2024"},  {u"tm", ftTime, u"18:30:00"},
+      {u"dt", ftDateTime, u"03/01/2024 12:00:00"}, {u"ts", ftDateTime, u"03/01/2024 06:00:00"},
+      {u"s", ftWideString, u"Zoë"},   {u"x", ftWideString, u"long"},
+      {u"r", ftFloat, u"2.5"},        {u"m", ftCurrency, u"9.99"},
+      {u"n", ftFloat, u"3"},          {u"expr", ftLargeint, u"8"},
+      {u"etext", ftWideString, u"ab"}, {u"enull", ftWideString, u""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(ToUtf8(c.Name));
+    TField* f = q->FieldByName(c.Name);
+    EXPECT_EQ(FieldTypeName(f->GetDataType()), FieldTypeName(c.Type));
+    EXPECT_EQ(f->GetAsString(), c.Text);
+  }
+  TField* bl = q->FieldByName(u"bl");
+  EXPECT_EQ(bl->GetDataType(), ftBlob);
+  EXPECT_TRUE(bl->IsBlob());
+  EXPECT_EQ(bl->GetAsBytes(), (TBytes{0x00, 0xFF}));
+  EXPECT_TRUE(q->FieldByName(u"enull")->IsNull());
+}
+
+TEST_F(SQLiteFile, DatesStoredAsNumbersAndBadDateText) {
+  Conn.ExecSQL(u"CREATE TABLE t(d DATETIME)");
+  Conn.ExecSQL(u"INSERT INTO t VALUES (2460370.5), (1709251200), ('not a date')");
+  auto q = Query(u"SELECT d FROM t");
+  q->Open();
+  TDateTime march1 = EncodeDate(2024, 3, 1);
+  EXPECT_DOUBLE_EQ(q->FieldByName(u"d")->GetAsDateTime(), march1);  // Julian day
+  q->Next();
+  EXPECT_DOUBLE_EQ(q->FieldByName(u"d")->GetAsDateTime(), march1);  // Unix seconds
+  q->Next();
+  EXPECT_FALSE(q->FieldByName(u"d")->IsNull());
+  EXPECT_THROW(q->FieldByName(u"d")->GetAsDateTime(), EConvertError);
+}
+
+TEST(SQLiteDateTextTest, ISOForms) {
+  struct Case {
+    const char* Text;
+    bool Ok;
+    double Value;
+  } cases[] = {
+      {"2024-03-01", true, 45352},
+      {"2024-03-01 12:00", true, 45352.5},
+      {"2024-03-01T12:00:00.500", true, 45352.5 + 0.5 / 86400},
+      {"2024-03-01 06:00:00Z", true, 45352.25},
+      {"2024-03-01 06:00:00+02:00", true, 45352.25},
+      {"18:00", true, 0.75},
+      {"2024-02-30", false, 0},
+      {"2024-3-1", false, 0},
+      {"24:00", false, 0},
+      {"2024-03-01 12", false, 0},
+      {"2024-03-01x", false, 0},
+      {"", false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Text);
+    TDateTime v = -1;
+    EXPECT_EQ(TryISOTextToDateTime(c.Text, v), c.Ok);
+    if (c.Ok) EXPECT_NEAR(v, c.Value, 1e-9);
+  }
+}
+
+TEST_F(SQLiteFile, CursorStreamsAndLearnsItsCountAtTheEnd) {
+  Conn.ExecSQL(u"CREATE TABLE t(a INTEGER)");
+  Conn.ExecSQL(u"WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 50) INSERT INTO t SELECT x FROM c");
+  auto q = Query(u"SELECT a FROM t ORDER BY a");
+  q->Open();
+  EXPECT_EQ(q->GetRecordCount(), -1);
+  EXPECT_EQ(q->GetExecuteCount(), 1);
+  q->Last();
+  EXPECT_TRUE(q->Eof());
+  EXPECT_EQ(q->FieldByName(u"a")->GetAsInteger(), 50);
+  EXPECT_EQ(q->GetRecordCount(), 50);
+  q->First();
+  EXPECT_EQ(q->GetExecuteCount(), 2);
+  EXPECT_EQ(q->FieldByName(u"a")->GetAsInteger(), 1);
+  EXPECT_EQ(q->GetRecordCount(), 50);
+  q->First();  // already on the first row
+  EXPECT_EQ(q->GetExecuteCount(), 2);
+  EXPECT_EQ(q->MoveBy(100), 49);
+  EXPECT_TRUE(q->Eof());
+  EXPECT_EQ(q->FieldByName(u"a")->GetAsInteger(), 50);
+  EXPECT_THROW(q->Prior(), EDatabaseError);
+  EXPECT_THROW(q->MoveBy(-1), EDatabaseError);
+}
+
+TEST_F(SQLiteFile, FieldsSurviveCloseAndOpen) {
+  Conn.ExecSQL(u"CREATE TABLE t(a INTEGER)");
+  auto q = Query(u"SELECT a FROM t");
+  q->Open();
+  TField* a = q->FieldByName(u"a");
+  q->Close();
+  q->Open();
+  EXPECT_EQ(q->FieldByName(u"a"), a);
+}
+
+TEST_F(SQLiteFile, OnlyOneStatementRuns) {
+  Conn.ExecSQL(u"CREATE TABLE t(a INTEGER)");
+  const char16_t* refused[] = {
+      u"SELECT * FROM t; DROP TABLE t",
+      u"SELECT * FROM t; garbage",
+      u"SELECT * FROM t;;DELETE FROM t",
+  };
+  for (const char16_t* sql : refused) {
+    SCOPED_TRACE(ToUtf8(sql));
+    auto q = Query(sql);
+    try {
+      q->Open();
+      FAIL();
+    } catch (const ESQLiteError& e) {
+      EXPECT_EQ(e.Message(), u"Cannot prepare query: only one SQL statement is allowed");
+    }
+    EXPECT_FALSE(q->GetActive());
+  }
+  EXPECT_THROW(Conn.ExecSQL(u"DELETE FROM t; DROP TABLE t"), ESQLiteError);
+  auto ok = Query(u"SELECT * FROM t; -- a comment\n");
+  EXPECT_NO_THROW(ok->Open());
+}
+
+TEST_F(SQLiteFile, ErrorsAreClear) {
+  auto q = Query(u"SELECT * FROM missing_table");
+  try {
+    q->Open();
+    FAIL();
+  } catch (const ESQLiteError& e) {
+    EXPECT_EQ(e.Message(), u"Cannot prepare query: no such table: missing_table");
+  }
+  auto empty = Query(u"  ");
+  EXPECT_THROW(empty->Open(), EDatabaseError);
+  TSQLiteQuery noConn;
+  noConn.SetSQLText(u"SELECT 1");
+  EXPECT_THROW(noConn.Open(), EDatabaseError);
+}
+
+TEST_F(SQLiteFile, ParametersAreBoundNeverSpliced) {
+  Conn.ExecSQL(u"CREATE TABLE t(name TEXT, n INTEGER)");
+  Conn.ExecSQL(u"INSERT INTO t VALUES ('a', 1), ('b', 2), ('x'' OR ''1''=''1', 3)");
+  const char16_t* hostile[] = {u"x' OR '1'='1", u"a'; DROP TABLE t; --", u"a\\", u"a;"};
+  for (const char16_t* v : hostile) {
+    SCOPED_TRACE(ToUtf8(v));
+    auto q = Query(u"SELECT n FROM t WHERE name = :name");
+    q->GetParams().SetParam(u"name", Variant(v));
+    q->Open();
+    if (UnicodeString(v) == u"x' OR '1'='1") {
+      EXPECT_EQ(q->FieldByName(u"n")->GetAsInteger(), 3);
+      q->Next();
+      EXPECT_TRUE(q->Eof());
+    } else {
+      EXPECT_TRUE(q->IsEmpty());
+    }
+  }
+  auto pos = Query(u"SELECT n FROM t WHERE n > ? AND n < ?2");
+  pos->GetParams().SetParam(u"lo", Variant(1));
+  pos->GetParams().SetParam(u"hi", Variant(3));
+  pos->Open();
+  EXPECT_EQ(pos->FieldByName(u"n")->GetAsInteger(), 2);
+  auto missing = Query(u"SELECT n FROM t WHERE name = :nobody");
+  try {
+    missing->Open();
+    FAIL();
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message(), u"No value given for parameter 'nobody'");
+  }
+}
+
+TEST_F(SQLiteFile, DetailFollowsMasterThroughBoundParameters) {
+  Conn.ExecSQL(u"CREATE TABLE customers(id TEXT)");
+  Conn.ExecSQL(u"CREATE TABLE orders(customer_id TEXT, item TEXT)");
+  Conn.ExecSQL(u"INSERT INTO customers VALUES ('a'), (?)", {Variant(u"x' OR '1'='1")});
+  Conn.ExecSQL(u"INSERT INTO orders VALUES ('a', 'pen'), ('a', 'ink'), ('b', 'cup'), (?, 'key')",
+               {Variant(u"x' OR '1'='1")});
+  auto master = Query(u"SELECT id FROM customers ORDER BY rowid");
+  TDataSource src;
+  src.SetDataSet(master.get());
+  auto detail = Query(u"SELECT item FROM orders WHERE customer_id = :id ORDER BY rowid");
+  detail->SetMasterSource(&src);
+  master->Open();
+  detail->Open();
+  std::vector<UnicodeString> items;
+  for (; !detail->Eof(); detail->Next()) items.push_back(detail->FieldByName(u"item")->GetAsString());
+  EXPECT_EQ(items, (std::vector<UnicodeString>{u"pen", u"ink"}));
+  master->Next();
+  items.clear();
+  for (; !detail->Eof(); detail->Next()) items.push_back(detail->FieldByName(u"item")->GetAsString());
+  EXPECT_EQ(items, (std::vector<UnicodeString>{u"key"}));
+  EXPECT_EQ(detail->GetExecuteCount(), 2);
+}
+
+TEST_F(SQLiteFile, ClosingTheConnectionClosesItsQueries) {
+  Conn.ExecSQL(u"CREATE TABLE t(a INTEGER)");
+  auto q = Query(u"SELECT a FROM t");
+  q->Open();
+  Conn.Close();
+  EXPECT_FALSE(q->GetActive());
+  {
+    auto c2 = std::make_unique<TSQLiteConnection>();
+    c2->SetDatabaseName(u":memory:");
+    q->SetConnection(c2.get());
+    q->SetSQLText(u"SELECT 1 AS one");
+    q->Open();
+  }
+  EXPECT_FALSE(q->GetActive());
+  EXPECT_EQ(q->GetConnection(), nullptr);
+}
+
+}  // namespace

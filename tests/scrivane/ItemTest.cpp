@@ -1,0 +1,175 @@
+// Items: attributes, anchors, extra properties, copies and the item-class registry.
+#include <gtest/gtest.h>
+
+#include "scrivane/ItemRegistry.h"
+#include "scrivane/RectItem.h"
+#include "scrivane/TableItem.h"
+#include "scrivane/TextItem.h"
+#include "scrivane/ZKData.h"
+
+namespace zk {
+namespace {
+
+TEST(Item, ParagraphFlagsExcludeEachOther) {
+  TZKTextItemInfo item(nullptr);
+  EXPECT_TRUE(item.StartsParagraph());
+  item.SetSameAsPrev(true);
+  EXPECT_FALSE(item.StartsParagraph());
+  item.SetBR(true);
+  EXPECT_TRUE(item.GetBR());
+  EXPECT_FALSE(item.GetSameAsPrev());
+  item.SetItemOptions({zkioSameAsPrev, zkioBR, zkioPageBreakBefore});
+  EXPECT_TRUE(item.GetSameAsPrev());
+  EXPECT_FALSE(item.GetBR());
+  EXPECT_TRUE(item.GetPageBreakBefore());
+}
+
+TEST(Item, TwoStringAttributesAndTheAnchorsTwo) {
+  TZKTextItemInfo item(nullptr);
+  item.SetStrAttribute(0, u"hint {A}");
+  item.SetStrAttribute(1, u"http://x/{B}");
+  EXPECT_EQ(item.GetHint(), u"hint {A}");
+  EXPECT_EQ(item.GetTarget(), u"http://x/{B}");
+  EXPECT_THROW(item.GetStrAttribute(2), EListError);
+  EXPECT_EQ(item.GetAnchor(), nullptr);
+  TZKItemAnchor* a = item.CreateAnchor(u"name", u"data");
+  EXPECT_EQ(a->GetStrAttribute(0), u"name");
+  a->SetStrAttribute(1, u"data2");
+  EXPECT_EQ(a->GetData(), u"data2");
+  EXPECT_THROW(a->SetStrAttribute(-1, u""), EListError);
+}
+
+TEST(Item, StandardExtraPropertiesOfPictures) {
+  TZKGraphicItemInfo pic(nullptr);
+  struct Case { int Prop; int32_t Value; };
+  const Case cases[] = {{zkeipImageWidth, 40},  {zkeipImageHeight, 30}, {zkeipVAlign, zkvaAbsMiddle},
+                        {zkeipBorderWidth, 2},  {zkeipPadding, 3},      {zkeipOuterHSpacing, 4},
+                        {zkeipOuterVSpacing, 5}, {zkeipBackgroundColor, int32_t(0xFF00FF00)}, {zkeipHidden, 1}};
+  for (const Case& c : cases) {
+    EXPECT_TRUE(pic.SetExtraIntProperty(c.Prop, c.Value)) << c.Prop;
+    int32_t v = 0;
+    EXPECT_TRUE(pic.GetExtraIntProperty(c.Prop, v)) << c.Prop;
+    EXPECT_EQ(v, c.Value) << c.Prop;
+  }
+  EXPECT_EQ(pic.GetImageWidth(), 40);
+  EXPECT_EQ(pic.GetBorderWidth(), 2 + 3 + 4);
+  EXPECT_EQ(pic.GetBorderHeight(), 2 + 3 + 5);
+  EXPECT_FALSE(pic.SetExtraIntProperty(zkeipVAlign, 99));
+  EXPECT_TRUE(pic.SetExtraStrProperty(zkespAlt, u"logo"));
+  UnicodeString s;
+  EXPECT_TRUE(pic.GetExtraStrProperty(zkespAlt, s));
+  EXPECT_EQ(s, u"logo");
+  EXPECT_TRUE(pic.GetExtraStrProperty(zkespHint, s));
+  EXPECT_EQ(pic.GetExtraIntPropertyReformat(zkeipImageWidth), zkrkFormat);
+  EXPECT_EQ(pic.GetExtraIntPropertyReformat(zkeipBorderColor), zkrkRedraw);
+}
+
+TEST(Item, UnknownNumberedAndNamedPropertiesAreKept) {
+  TZKTextItemInfo item(nullptr);
+  int32_t v = 0;
+  EXPECT_FALSE(item.GetExtraIntPropertyEx(300, v));
+  EXPECT_TRUE(item.SetExtraIntPropertyEx(300, 7));
+  EXPECT_TRUE(item.SetExtraIntPropertyEx(300, 8));
+  EXPECT_TRUE(item.GetExtraIntPropertyEx(300, v));
+  EXPECT_EQ(v, 8);
+  EXPECT_EQ(item.GetCustomIntProperties().size(), 1u);
+  EXPECT_TRUE(item.SetExtraCustomProperty(u"shapecolor", u"255"));
+  EXPECT_TRUE(item.SetExtraCustomProperty(u"Shapecolor", u"1"));  // names compare exactly
+  UnicodeString s;
+  EXPECT_TRUE(item.GetExtraCustomProperty(u"shapecolor", s));
+  EXPECT_EQ(s, u"255");
+  EXPECT_EQ(item.GetCustomNamedProperties().size(), 2u);
+}
+
+TEST(Item, BooleanQueries) {
+  TZKListMarkerItemInfo marker(nullptr);
+  TZKBreakItemInfo brk(nullptr);
+  TZKTextItemInfo text(nullptr);
+  TZKTableItemInfo table(nullptr);
+  EXPECT_TRUE(marker.GetBoolValue(zkbqListMarker));
+  EXPECT_FALSE(text.GetBoolValue(zkbqListMarker));
+  EXPECT_TRUE(brk.GetBoolValue(zkbqFullLine));
+  EXPECT_TRUE(table.GetBoolValue(zkbqHasSubDocuments));
+  EXPECT_TRUE(text.GetBoolValue(zkbqHasText));
+  EXPECT_FALSE(text.GetBoolValue(1000));
+  EXPECT_FALSE(text.GetBoolValueEx(zkbqxActsAsPicture, nullptr));
+}
+
+TEST(Item, CloneMakesADeepCopyOfTheSameClass) {
+  TZKGraphicItemInfo pic(nullptr);
+  pic.SetGraphic(std::make_unique<TZKEncodedGraphicFM>(zkgkPNG, std::vector<uint8_t>{1, 2, 3}, 20, 10));
+  pic.SetItemText(u"name");
+  pic.SetTag(u"t");
+  pic.SetAlt(u"alt");
+  pic.SetBorderColor(TAlphaColors::Red);
+  pic.CreateAnchor(u"a", u"b");
+  pic.SetExtraCustomProperty(u"x", u"y");
+  std::unique_ptr<TCustomZKItemInfo> copy = pic.Clone();
+  auto* c = ObjectAs<TZKGraphicItemInfo>(copy.get());
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->GetStyleNo(), zksPicture);
+  EXPECT_EQ(c->GetItemText(), u"name");
+  EXPECT_EQ(c->GetTag(), u"t");
+  EXPECT_EQ(c->GetAlt(), u"alt");
+  EXPECT_EQ(c->GetBorderColor(), TAlphaColors::Red);
+  ASSERT_NE(c->GetAnchor(), nullptr);
+  EXPECT_NE(c->GetAnchor(), pic.GetAnchor());
+  EXPECT_EQ(c->GetAnchor()->GetData(), u"b");
+  ASSERT_NE(c->GetGraphic(), nullptr);
+  EXPECT_NE(c->GetGraphic(), pic.GetGraphic());
+  EXPECT_EQ(c->GetGraphic()->GetEncodedBytes(), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_EQ(c->GetGraphic()->GetWidth(), 20);
+}
+
+TEST(Item, AssignBetweenUnrelatedKindsFails) {
+  TZKGraphicItemInfo pic(nullptr);
+  TZKTabItemInfo tab(nullptr);
+  EXPECT_THROW(pic.Assign(&tab), EConvertError);
+  TZKTextItemInfo a(nullptr), b(nullptr);
+  b.SetStyleNo(3);
+  b.SetItemText(u"abc");
+  a.Assign(&b);
+  EXPECT_EQ(a.GetStyleNo(), 3);
+  EXPECT_EQ(a.GetItemText(), u"abc");
+}
+
+class TCustomTestItem : public TZKRectItemInfo {
+  ZK_CLASS(TCustomTestItem, TZKRectItemInfo)
+  explicit TCustomTestItem(TCustomZKData* D) : TZKRectItemInfo(D) { SetStyleNo(-300); }
+};
+
+TEST(ItemRegistry, BuiltInKindsAndRegisteredClasses) {
+  EXPECT_EQ(GetScrivaneItemClass(0), TZKTextItemInfo::StaticClass());
+  EXPECT_EQ(GetScrivaneItemClass(zksTab), TZKTabItemInfo::StaticClass());
+  EXPECT_EQ(GetScrivaneItemClass(zksTable), TZKTableItemInfo::StaticClass());
+  EXPECT_EQ(GetScrivaneItemClass(-300), nullptr);
+  EXPECT_EQ(CreateScrivaneItem(-300, nullptr), nullptr);
+  RegisterScrivaneItemClass<TCustomTestItem>(-300);
+  std::unique_ptr<TCustomZKItemInfo> item = CreateScrivaneItem(-300, nullptr);
+  ASSERT_NE(item, nullptr);
+  EXPECT_TRUE(item->Is<TCustomTestItem>());
+  EXPECT_EQ(item->GetStyleNo(), -300);
+  EXPECT_NE(item->Clone(), nullptr);
+  UnregisterScrivaneItemClass(TCustomTestItem::StaticClass());
+  EXPECT_EQ(CreateScrivaneItem(-300, nullptr), nullptr);
+  EXPECT_THROW(item->Clone(), EScrivaneError);
+  auto text = CreateScrivaneItem(5, nullptr);
+  EXPECT_TRUE(text->Is<TZKTextItemInfo>());
+  EXPECT_EQ(text->GetStyleNo(), 5);
+}
+
+TEST(ItemRegistry, ReplacingABuiltInKindAndUnregisteringBringsItBack) {
+  RegisterScrivaneItemClass<TCustomTestItem>(zksPicture);
+  EXPECT_EQ(GetScrivaneItemClass(zksPicture), TCustomTestItem::StaticClass());
+  UnregisterScrivaneItemClass(TCustomTestItem::StaticClass());
+  EXPECT_EQ(GetScrivaneItemClass(zksPicture), TZKGraphicItemInfo::StaticClass());
+}
+
+TEST(ItemRegistry, RefusesTextNumbersAndEmptyCreators) {
+  EXPECT_THROW(RegisterScrivaneItemClass<TCustomTestItem>(0), EScrivaneError);
+  EXPECT_THROW(RegisterScrivaneItemClass(-5, TCustomTestItem::StaticClass(), nullptr), EArgumentException);
+  EXPECT_THROW(RegisterScrivaneItemClass(-5, nullptr, [](TCustomZKData*) { return nullptr; }), EArgumentException);
+}
+
+}  // namespace
+}  // namespace zk
