@@ -1,7 +1,7 @@
 // Walks a SQLite table through a dataset query processor and reads five
 // fields of every record, as a report does. Arguments: the row count and the
 // record-count mode (0 = zkrrcmDoNotUse, 1 = zkrrcmUseIfAvailable, which walks
-// the table once more to learn its count). Counters: records per second and
+// the table once more to learn its count). Reported: records per second and
 // the process's peak resident memory, which must not grow with the row count
 // (the cursor streams).
 #include <benchmark/benchmark.h>
@@ -88,7 +88,6 @@ void BM_SQLiteWalk(benchmark::State& State) {
   }
   benchmark::DoNotOptimize(checksum);
   State.SetItemsProcessed(records);
-  State.counters["records/s"] = benchmark::Counter(static_cast<double>(records), benchmark::Counter::kIsRate);
   State.counters["peak_rss_MiB"] = PeakRssMiB();
 }
 

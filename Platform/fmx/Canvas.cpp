@@ -219,6 +219,7 @@ void TCanvas::IntersectClipRect(const TRectF& R) {
 void TCanvas::IntersectClipPath(const TPathData& Path) {
   if (!FContext) return;
   if (!PreparePath(Path)) cairo_new_path(FContext);  // nothing stays drawable
+  cairo_set_antialias(FContext, FAntialiasing ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
   cairo_clip(FContext);
 }
 

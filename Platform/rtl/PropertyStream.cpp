@@ -62,6 +62,16 @@ std::vector<UnicodeString> SplitPath(const UnicodeString& Name) {
   return parts;
 }
 
+// True when the next byte closes a properties block (vaNull). Inside a block
+// the next byte is otherwise the length of a property name, which is no
+// value tag, so it is peeked raw rather than through NextValue.
+bool AtEndOfBlock(TStream& S) {
+  uint8_t b;
+  S.ReadBuffer(&b, 1);
+  S.Seek(-1, soCurrent);
+  return b == vaNull;
+}
+
 bool IsCollectionProperty(const TPublishedProperty& P, TPersistent* Obj) {
   return P.Kind == TPropertyKind::pkCollection || (Obj && Obj->Is<TCollection>());
 }
@@ -614,7 +624,7 @@ void TReader::SkipValue() {
         }
         ReadListBegin();
         TReaderDepth item(*this);
-        while (!EndOfList()) {
+        while (!AtEndOfBlock(FStream)) {
           SkipBytes(ReadRaw8());  // the property name
           SkipValue();
         }
@@ -763,7 +773,7 @@ void TReader::ReadProperty(TPersistent& Instance, TConsumed& Consumed) {
 void TReader::ReadProperties(TPersistent* Instance) {
   TReaderDepth depth(*this);
   if (!Instance) {
-    while (!EndOfList()) {
+    while (!AtEndOfBlock(FStream)) {
       SkipBytes(ReadRaw8());
       SkipValue();
     }
@@ -771,7 +781,7 @@ void TReader::ReadProperties(TPersistent* Instance) {
     return;
   }
   TConsumed consumed;
-  while (!EndOfList()) ReadProperty(*Instance, consumed);
+  while (!AtEndOfBlock(FStream)) ReadProperty(*Instance, consumed);
   ReadListEnd();
 }
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "rtl/PropertyStream.h"
+
 namespace zk {
 
 namespace {
@@ -35,6 +37,100 @@ void CheckFontSize(double V) {
 }
 
 }  // namespace
+
+// ---- published properties (how styles are stored) ------------------------------
+
+namespace {
+const std::vector<UnicodeString> kFontStyleNames{u"zkfsBold", u"zkfsItalic", u"zkfsUnderline", u"zkfsStrikeOut"};
+const std::vector<UnicodeString> kSideNames{u"zkbsdLeft", u"zkbsdTop", u"zkbsdRight", u"zkbsdBottom"};
+}  // namespace
+
+ZK_PUBLISHED_PROPERTIES(TZKTextStyle, P) {
+  P.String(u"StyleName", &TZKTextStyle::GetStyleName, &TZKTextStyle::SetStyleName);
+  P.String(u"FontName", &TZKTextStyle::GetFontName, &TZKTextStyle::SetFontName).Default(u"sans-serif");
+  P.Float(u"Size", &TZKTextStyle::GetSize, &TZKTextStyle::SetSize).Default(10.0);
+  P.Set(u"Style", [](TZKTextStyle& S) { return S.GetStyle().Bits(); },
+        [](TZKTextStyle& S, uint32_t V) { S.SetStyle(TZKFontStyles::FromBits(V & 0xF)); }, kFontStyleNames)
+      .Default(0);
+  P.Color(u"Color", &TZKTextStyle::GetColor, &TZKTextStyle::SetColor).Default(TAlphaColors::Black);
+  P.Color(u"BackColor", &TZKTextStyle::GetBackColor, &TZKTextStyle::SetBackColor).Default(0);
+  P.Integer(u"VShift", &TZKTextStyle::GetVShift, &TZKTextStyle::SetVShift).Default(0);
+  P.Integer(u"CharScale", &TZKTextStyle::GetCharScale, &TZKTextStyle::SetCharScale).Default(100);
+  P.Integer(u"CharSpacing", &TZKTextStyle::GetCharSpacing, &TZKTextStyle::SetCharSpacing).Default(0);
+  P.Boolean(u"Jump", &TZKTextStyle::GetJump, &TZKTextStyle::SetJump).Default(false);
+  P.Boolean(u"Standard", &TZKTextStyle::GetStandard, &TZKTextStyle::SetStandard).Default(true);
+  P.Set(u"Options", [](TZKTextStyle& S) { return S.GetOptions().Bits(); },
+        [](TZKTextStyle& S, uint32_t V) { S.SetOptions(TZKTextStyleOptions::FromBits(V & 0xF)); },
+        {u"zktsoProtected", u"zktsoKeepFontName", u"zktsoKeepColor", u"zktsoCode"})
+      .Default(0);
+}
+
+ZK_PUBLISHED_PROPERTIES(TZKParaStyle, P) {
+  P.String(u"StyleName", &TZKParaStyle::GetStyleName, &TZKParaStyle::SetStyleName);
+  P.Enumeration(u"Alignment", &TZKParaStyle::GetAlignment, &TZKParaStyle::SetAlignment,
+                {u"zkaLeft", u"zkaRight", u"zkaCenter", u"zkaJustify"})
+      .Default(zkaLeft);
+  P.Integer(u"SpaceBefore", &TZKParaStyle::GetSpaceBefore, &TZKParaStyle::SetSpaceBefore).Default(0);
+  P.Integer(u"SpaceAfter", &TZKParaStyle::GetSpaceAfter, &TZKParaStyle::SetSpaceAfter).Default(0);
+  P.Integer(u"LeftIndent", &TZKParaStyle::GetLeftIndent, &TZKParaStyle::SetLeftIndent).Default(0);
+  P.Integer(u"RightIndent", &TZKParaStyle::GetRightIndent, &TZKParaStyle::SetRightIndent).Default(0);
+  P.Integer(u"FirstIndent", &TZKParaStyle::GetFirstIndent, &TZKParaStyle::SetFirstIndent).Default(0);
+  P.Integer(u"LineSpacing", &TZKParaStyle::GetLineSpacing, &TZKParaStyle::SetLineSpacing).Default(100);
+  P.Enumeration(u"BorderStyle", [](TZKParaStyle& S) { return S.GetBorder().Style; },
+                [](TZKParaStyle& S, TZKBorderStyle V) { S.GetBorder().Style = V; },
+                {u"zkbsNone", u"zkbsSingle", u"zkbsDouble", u"zkbsDotted", u"zkbsDashed"})
+      .Default(zkbsNone);
+  P.Color(u"BorderColor", [](TZKParaStyle& S) { return S.GetBorder().Color; },
+          [](TZKParaStyle& S, TAlphaColor V) { S.GetBorder().Color = V; })
+      .Default(TAlphaColors::Black);
+  P.Integer(u"BorderWidth", [](TZKParaStyle& S) { return S.GetBorder().Width; },
+            [](TZKParaStyle& S, TZKStyleLength V) { S.GetBorder().Width = V; })
+      .Default(1);
+  P.Set(u"BorderSides", [](TZKParaStyle& S) { return S.GetBorder().VisibleSides.Bits(); },
+        [](TZKParaStyle& S, uint32_t V) { S.GetBorder().VisibleSides = TZKBorderSides::FromBits(V & 0xF); }, kSideNames)
+      .Default(0xF);
+  P.Integer(u"BorderPadding", [](TZKParaStyle& S) { return S.GetBorder().Padding; },
+            [](TZKParaStyle& S, TZKStyleLength V) { S.GetBorder().Padding = V; })
+      .Default(0);
+  P.Color(u"BackgroundColor", &TZKParaStyle::GetBackgroundColor, &TZKParaStyle::SetBackgroundColor).Default(0);
+  P.Set(u"Options", [](TZKParaStyle& S) { return S.GetOptions().Bits(); },
+        [](TZKParaStyle& S, uint32_t V) { S.SetOptions(TZKParaOptions::FromBits(V & 0x7)); },
+        {u"zkpoNoWrap", u"zkpoReadOnly", u"zkpoHeading"})
+      .Default(0);
+  P.Boolean(u"Standard", &TZKParaStyle::GetStandard, &TZKParaStyle::SetStandard).Default(true);
+}
+
+ZK_PUBLISHED_PROPERTIES(TZKListLevel, P) {
+  P.Enumeration(u"ListType", &TZKListLevel::GetListType, &TZKListLevel::SetListType,
+                {u"zkltBullet", u"zkltDecimal", u"zkltLowerAlpha", u"zkltUpperAlpha", u"zkltLowerRoman",
+                 u"zkltUpperRoman", u"zkltLowerGreek", u"zkltImage"})
+      .Default(zkltBullet);
+  P.String(u"FormatString", &TZKListLevel::GetFormatString, &TZKListLevel::SetFormatString).Default(u"\u2022");
+  P.Integer(u"StartFrom", &TZKListLevel::GetStartFrom, &TZKListLevel::SetStartFrom).Default(1);
+  P.Integer(u"LeftIndent", &TZKListLevel::GetLeftIndent, &TZKListLevel::SetLeftIndent).Default(24);
+  P.Integer(u"MarkerIndent", &TZKListLevel::GetMarkerIndent, &TZKListLevel::SetMarkerIndent).Default(0);
+  P.Enumeration(u"MarkerAlignment", &TZKListLevel::GetMarkerAlignment, &TZKListLevel::SetMarkerAlignment,
+                {u"zkmaLeft", u"zkmaRight", u"zkmaCenter"})
+      .Default(zkmaLeft);
+  P.String(u"ImageFileName", &TZKListLevel::GetImageFileName, &TZKListLevel::SetImageFileName);
+  P.String(u"FontName", [](TZKListLevel& L) { return L.GetFont().GetName(); },
+           [](TZKListLevel& L, const UnicodeString& V) { L.GetFont().SetName(V); })
+      .Default(u"sans-serif");
+  P.Float(u"FontSize", [](TZKListLevel& L) { return L.GetFont().GetSize(); },
+          [](TZKListLevel& L, double V) { L.GetFont().SetSize(V); })
+      .Default(10.0);
+  P.Color(u"FontColor", [](TZKListLevel& L) { return L.GetFont().GetColor(); },
+          [](TZKListLevel& L, TAlphaColor V) { L.GetFont().SetColor(V); })
+      .Default(TAlphaColors::Black);
+  P.Set(u"FontStyle", [](TZKListLevel& L) { return L.GetFont().GetStyle().Bits(); },
+        [](TZKListLevel& L, uint32_t V) { L.GetFont().SetStyle(TZKFontStyles::FromBits(V & 0xF)); }, kFontStyleNames)
+      .Default(0);
+}
+
+ZK_PUBLISHED_PROPERTIES(TZKListStyle, P) {
+  P.String(u"StyleName", &TZKListStyle::GetStyleName, &TZKListStyle::SetStyleName);
+  P.Boolean(u"Standard", &TZKListStyle::GetStandard, &TZKListStyle::SetStandard).Default(true);
+}
 
 // ---- TZKTextStyle ------------------------------------------------------------
 

@@ -11,6 +11,11 @@
 // index of an equal style (or -1); the FindOrAdd... forms append a copy when
 // there is none, so that loaders and the report library reuse styles instead
 // of piling up duplicates. Every index is checked (EListError).
+//
+// Stored form: the attributes of text styles, paragraph styles, list levels
+// and list styles are published properties (property streaming), so a writer
+// stores a style as its properties block; a list style's levels follow it one
+// by one.
 #pragma once
 
 #include <cstdint>

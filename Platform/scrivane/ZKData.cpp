@@ -162,6 +162,12 @@ TCustomZKItemInfo* TCustomZKData::InsertItem(int Index, const UnicodeString& Tex
   TCustomZKItemInfo* raw = Item.get();
   raw->SetOwnerData(this);
   FItems.insert(FItems.begin() + Index, std::move(Item));
+  if (raw->StartsParagraph() || Index == 0) {
+    // Items behind a new paragraph start that continue a line now belong to
+    // its paragraph.
+    for (size_t i = static_cast<size_t>(Index) + 1; i < FItems.size() && !FItems[i]->StartsParagraph(); ++i)
+      FItems[i]->SetParaNo(raw->GetParaNo());
+  }
   if (raw->GetStyleNo() == zksListMarker) FMarkersDirty = true;
   raw->Inserted(this, Index);
   return raw;

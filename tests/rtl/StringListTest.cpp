@@ -413,6 +413,7 @@ class TSlHolder : public TPersistent {
   TSlHolder() { Sorted.SetSorted(true); }
   TStringList Lines;
   TStringList Sorted;
+  TStringList LongName;  // published under a name longer than any value tag
   int32_t Width = 0;
 };
 
@@ -421,6 +422,8 @@ ZK_PUBLISHED_PROPERTIES(TSlHolder, P) {
   P.Integer(u"Width", [](TSlHolder& H) { return H.Width; }, [](TSlHolder& H, int32_t V) { H.Width = V; })
       .Default(0);
   P.Object(u"Sorted", [](TSlHolder& H) { return static_cast<TPersistent*>(&H.Sorted); });
+  P.Object(u"LinesPublishedUnderAVeryLongName",
+           [](TSlHolder& H) { return static_cast<TPersistent*>(&H.LongName); });
 }
 
 TBytes Written(TPersistent& Obj) {
@@ -452,6 +455,7 @@ TEST(StringListStreaming, NestedListsRoundTripWithTheirLines) {
   TSlHolder source;
   Fill(source.Lines, {u"first", u"", u"  indented", u"Grüße, 日本", u"last"});
   Fill(source.Sorted, {u"pear", u"apple"});
+  Fill(source.LongName, {u"long"});
   source.Width = 7;
   TBytes data = Written(source);
 
@@ -460,6 +464,7 @@ TEST(StringListStreaming, NestedListsRoundTripWithTheirLines) {
   ReadInto(data, target);
   EXPECT_EQ(Lines(target.Lines), Lines(source.Lines));
   EXPECT_EQ(Lines(target.Sorted), (std::vector<UnicodeString>{u"apple", u"pear"}));
+  EXPECT_EQ(Lines(target.LongName), (std::vector<UnicodeString>{u"long"}));
   EXPECT_EQ(target.Width, 7);
 }
 

@@ -85,7 +85,7 @@ TEST_F(EnumItemsTest, InsertedItemsBeforeTheNextIndexAreSkipped) {
   Data.AddNLW(u"b", 0, 0);
   // The callback inserts two items after "a" and moves ItemNo to the last
   // one it dealt with: the walk continues behind them.
-  auto insert = [this](TCustomZKData* D, int& I, void*&, bool&, bool&, bool&) {
+  auto insert = [](TCustomZKData* D, int& I, void*&, bool&, bool&, bool&) {
     if (D->GetItemTextW(I) == u"a") {
       D->InsertItem(I + 1, u"x", std::make_unique<TZKTextItemInfo>(D));
       D->InsertItem(I + 2, u"y", std::make_unique<TZKTextItemInfo>(D));

@@ -1,6 +1,8 @@
 // Text, paragraph and list styles; units and their conversions.
 #include "scrivane/Style.h"
 
+#include "rtl/PropertyStream.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -165,6 +167,52 @@ TEST(Style, ListLevelsUseTheirFontExceptImages) {
   level.GetFont().SetColor(TAlphaColors::Red);
   level.GetFont().SetSize(14);
   EXPECT_EQ(level.GetFont().GetSize(), 14);
+}
+
+TEST(Style, StylesAreStoredThroughPropertyStreaming) {
+  TZKTextStyle t;
+  t.SetFontName(u"serif");
+  t.SetSize(12.5);
+  t.SetStyle({zkfsItalic, zkfsUnderline});
+  t.SetBackColor(0x80FFFF00);
+  t.SetStandard(false);
+  t.SetOptions({zktsoKeepColor});
+  TZKParaStyle p;
+  p.SetAlignment(zkaJustify);
+  p.GetBorder().Style = zkbsDotted;
+  p.GetBorder().VisibleSides = {zkbsdBottom};
+  p.SetBackgroundColor(TAlphaColors::Ivory);
+  TZKListLevel l;
+  l.SetListType(zkltUpperRoman);
+  l.SetFormatString(u"%0:s)");
+  l.GetFont().SetColor(TAlphaColors::Red);
+  l.GetFont().SetSize(8);
+  TMemoryStream ms;
+  {
+    TWriter w(ms);
+    w.WriteProperties(&t);
+    w.WriteProperties(&p);
+    w.WriteProperties(&l);
+  }
+  ms.SetPosition(0);
+  TZKTextStyle t2;
+  TZKParaStyle p2;
+  TZKListLevel l2;
+  TReader r(ms);
+  r.ReadProperties(&t2);
+  r.ReadProperties(&p2);
+  r.ReadProperties(&l2);
+  EXPECT_TRUE(t2.IsEqual(t));
+  EXPECT_TRUE(p2.IsEqual(p));
+  EXPECT_TRUE(l2.IsEqual(l));
+  // Defaults are not written.
+  TMemoryStream d;
+  {
+    TWriter w(d);
+    TZKTextStyle def;
+    w.WriteProperties(&def);
+  }
+  EXPECT_EQ(d.GetSize(), 1);
 }
 
 }  // namespace

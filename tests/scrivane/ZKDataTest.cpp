@@ -128,6 +128,16 @@ TEST_F(ZKDataTest, InsertItemKeepsTheFirstItemAParagraphStart) {
   EXPECT_EQ(Data.GetItem(1)->GetMyItemNo(), 1);
 }
 
+TEST_F(ZKDataTest, ANewParagraphStartTakesOverTheLineThatFollowsIt) {
+  Data.AddNLW(u"a", 0, 0);
+  Data.AddNLW(u"b", 0, -1);
+  auto start = std::make_unique<TZKTextItemInfo>(&Data);
+  start->SetParaNo(1);
+  Data.InsertItem(1, u"X", std::move(start));
+  EXPECT_EQ(Layout(Data), "|a|Xb");
+  EXPECT_EQ(Data.GetItemPara(2), 1);
+}
+
 TEST_F(ZKDataTest, PageBreaksGoOnTheParagraphStarts) {
   Data.AddNLW(u"a", 0, 0);
   Data.AddNLW(u"b", 0, -1);

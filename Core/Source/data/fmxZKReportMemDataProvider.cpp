@@ -41,18 +41,6 @@ std::unique_ptr<TZKReportQueryProcessor> TZKReportDBMemDataProvider::CreateQuery
 
 namespace {
 
-enum TParseState : uint8_t {
-  psBeforeField,
-  psField,
-  psBeforeOperation,
-  psOperation,
-  psBeforeValue,
-  psString,
-  psValue,
-  psQuote,
-  psBeforeDelim,
-};
-
 // Turns a pending value into a condition; false when the value cannot be
 // converted.
 bool AddCondition(TZKReportConditionList& List, const UnicodeString& FieldName, const UnicodeString& Text, bool Quoted) {

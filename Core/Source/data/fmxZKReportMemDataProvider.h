@@ -40,6 +40,20 @@ class TZKReportCondition : public TObject {
   Variant Value;
 };
 
+// The states of the condition parser (psOperation is never entered; it reads
+// like psBeforeOperation).
+enum TParseState : uint8_t {
+  psBeforeField,
+  psField,
+  psBeforeOperation,
+  psOperation,
+  psBeforeValue,
+  psString,
+  psValue,
+  psQuote,
+  psBeforeDelim,
+};
+
 // The owning list of conditions (the document component's owning object list).
 using TZKReportConditionList = TZKList<TZKReportCondition>;
 

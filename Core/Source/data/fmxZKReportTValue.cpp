@@ -1,5 +1,6 @@
 #include "data/fmxZKReportTValue.h"
 
+#include "fmx/Bitmap.h"
 #include "rtl/SysUtils.h"
 #include "scrivane/ZKStrUtils.h"
 
@@ -7,15 +8,10 @@ namespace zk {
 
 namespace {
 
-bool IsBitmapObject(const TObject* O) {
-  // The UI framework's bitmap and its internal surface are recognised by name,
-  // so that this layer needs no drawing library.
-  for (TClass c = O->ClassType(); c; c = c->Parent) {
-    UnicodeString n = c->ClassName();
-    if (n == u"TBitmap" || n == u"TInternalBitmapSurface") return true;
-  }
-  return false;
-}
+// The bitmap's internal surface class is known only by its name.
+bool IsBitmapSurface(const TObject* O) { return O->ClassName() == u"TInternalBitmapSurface"; }
+
+bool IsBitmapObject(const TObject* O) { return O->Is<TBitmap>() || IsBitmapSurface(O); }
 
 }  // namespace
 
@@ -130,8 +126,22 @@ std::unique_ptr<TStream> TZKReportTValueQueryProcessor::GetAsStream(void* Field)
     ms->SetPosition(0);
     return ms;
   }
-  // Bitmaps need the drawing layer's encoder, which is not linked here.
-  return nullptr;
+  try {
+    auto ms = std::make_unique<TZKMemoryStream>();
+    if (auto* bmp = ObjectAs<TBitmap>(o)) {
+      bmp->SaveToStream(*ms);
+    } else if (IsBitmapSurface(o) && o->Is<TPersistent>()) {
+      auto copy = std::make_unique<TBitmap>();
+      copy->Assign(static_cast<TPersistent*>(o));
+      copy->SaveToStream(*ms);
+    } else {
+      return nullptr;
+    }
+    ms->SetPosition(0);
+    return ms;
+  } catch (const Exception&) {
+    return nullptr;  // an empty bitmap or a surface that cannot be copied
+  }
 }
 
 }  // namespace zk

@@ -58,15 +58,17 @@ void InsertMultilineText(TCustomZKData* ZKData, int& ItemNo, int& Offs, const Un
 // A whole document read from Stream, in the formats that FieldType allows
 // (text, HTML, RTF, ZKF, DocX, Markdown). Scratch is a document control used
 // to load the value; it is cleared first. True when the document was
-// inserted (also for an empty stream, which inserts nothing); false when it
-// could not be read in the allowed formats or FieldType is no document kind.
+// inserted (also for an empty or null stream, which inserts nothing); false
+// when it could not be read in the allowed formats or FieldType is no
+// document kind.
 bool InsertDocument(TCustomZKData* ZKData, TCustomScrivane* Scratch, int& ItemNo, int& Offs, TStream* Stream,
                     TZKReportFieldType FieldType, const UnicodeString& Format, bool& FormatOK);
 
 // A picture read from Stream (of the kind a picture field type names, or of
 // any recognised kind for other types). VAlign is not used: the alignment
 // comes from Format. With a field object, the object lays out the picture
-// item. False, with nothing inserted, when no picture could be read.
+// item. False, with nothing inserted, when no picture could be read (or
+// Stream is null).
 bool InsertGraphic(TCustomZKData* ZKData, int& ItemNo, int& Offs, TStream* Stream, TZKVAlign VAlign,
                    TZKReportFieldType FieldType, const UnicodeString& Format, TZKReportCustomFieldObject* FieldObject,
                    void* FieldObjectData, bool& FormatOK);

@@ -87,7 +87,7 @@ const TTextInfo TextInfos[ZKReportGeneratorTextCount] = {
 };
 
 bool ValidTextItem(TZKReportGeneratorTextItem Item) {
-  return static_cast<int>(Item) >= 0 && static_cast<int>(Item) < ZKReportGeneratorTextCount;
+  return static_cast<int>(Item) < ZKReportGeneratorTextCount;
 }
 
 void CheckTextItem(TZKReportGeneratorTextItem Item) {

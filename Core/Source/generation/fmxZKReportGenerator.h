@@ -582,6 +582,9 @@ class TCustomZKReportGenerator : public TComponent {
   // of its code (type word and format); RelatedText names it in errors.
   bool InsertComputedValue(TZKReportFieldSite& Site, const Variant& V, UnicodeString Rest,
                            const UnicodeString& RelatedText);
+  // Inserts Text into the string of a string-mode site: in a data query text
+  // as a literal (see PrepareDataQuery), elsewhere as it stands.
+  void InsertIntoString(TZKReportFieldSite& Site, const UnicodeString& Text, bool IsValue);
   bool InsertVariantValue(TZKReportFieldSite& Site, TZKReportFieldType SourceType, TZKReportFieldType R,
                           const UnicodeString& RelatedText, bool& Supported, const Variant& V,
                           UnicodeString& Format);
@@ -625,6 +628,10 @@ class TCustomZKReportGenerator : public TComponent {
   int32_t FLanguageIndex = 0;
   UnicodeString FLanguageName;
   TCustomZKData* FGeneratedData = nullptr;
+  // The data query text whose field codes are being replaced (values landing
+  // in it are kept inside literals), and the error texts that landed in it.
+  UnicodeString* FQueryText = nullptr;
+  int FQueryErrorCount = 0;
 
   // False once the destructor has started: code that regains control after
   // a handler call checks it before it touches the generator again.

@@ -322,7 +322,8 @@ bool DeleteItemRange(TCustomZKData* ZKData, int Item1, int Pos1, int Item2, int 
 bool TCustomZKReportGenerator::ProcessCommandField(TZKReportFieldSite& Site) {
   const UnicodeString& code = Site.Code;
   if (Site.InString()) {
-    InsertResultText(Site, u"{" + code + u"}", false, 0);
+    InsertIntoString(Site, u"{" + code + u"}", false);
+    if (&Site.S == FQueryText) ++FQueryErrorCount;  // a query with a command in it does not run
     return ShowError(zkrgeCommandWrongContext, Site.Session, code);
   }
   UnicodeString command = code;

@@ -96,6 +96,8 @@ void TCustomZKReportGenerator::InsertErrorMsg(TCustomZKData* ZKData, int& ItemNo
     InsertSingleLineText(ZKData, ItemNo, Offs, ErrMsg, FErrorColor, 0);
     return;
   }
+  // An error text in a data query text keeps that query from running.
+  if (&S == FQueryText) ++FQueryErrorCount;
   if (Offs < 1) Offs = 1;
   if (static_cast<size_t>(Offs) > S.size() + 1) Offs = static_cast<int>(S.size()) + 1;
   S.insert(static_cast<size_t>(Offs - 1), ErrMsg);

@@ -42,6 +42,13 @@ inline bool IsPictureType(TZKReportFieldType T) { return T >= zkrftGraphic && T 
 // S with every "%s" replaced by Param; every other character stays as it is.
 UnicodeString ReplacePercentS(const UnicodeString& S, const UnicodeString& Param);
 
+// For a processor whose record count is not known: whether it has a first
+// record at all. A first record with a value in some field exists; when every
+// field is empty the processor is asked for its exact count (which it may
+// refuse, and then the record counts as existing). Count and CountKnown
+// take an exact count when one was obtained.
+bool HasFirstRecord(TZKReportQueryProcessor* QP, int64_t& Count, bool& CountKnown);
+
 // The message and class name of the exception being handled (inside a catch).
 void DescribeCurrentException(UnicodeString& ClassName, UnicodeString& Message);
 

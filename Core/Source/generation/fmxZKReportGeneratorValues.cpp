@@ -454,11 +454,7 @@ bool TCustomZKReportGenerator::InsertFieldObjectValue(TZKReportFieldSite& Site, 
 bool TCustomZKReportGenerator::InsertResultText(TZKReportFieldSite& Site, const UnicodeString& Text, bool Multiline,
                                                 TAlphaColor Color) {
   if (Site.InString()) {
-    int& offs = Site.Offs;
-    if (offs < 1) offs = 1;
-    if (static_cast<size_t>(offs) > Site.S.size() + 1) offs = static_cast<int>(Site.S.size()) + 1;
-    Site.S.insert(static_cast<size_t>(offs - 1), Text);
-    offs += static_cast<int>(Text.size());
+    InsertIntoString(Site, Text, true);
     return true;
   }
   if (Multiline) InsertMultilineText(Site.ZKData, Site.ItemNo, Site.Offs, Text);

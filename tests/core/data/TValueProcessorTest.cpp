@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "data/fmxZKReportBindSourceDataProvider.h"
+#include "fmx/Bitmap.h"
 #include "rtl/StringList.h"
 
 using namespace zk;
@@ -129,6 +130,25 @@ TEST(BindSourceProcessorTest, TypesReadersAndStreams) {
   EXPECT_EQ(s->ReadAllBytes(), (TBytes{0xFF, 0xFE, 'a', 0, '\r', 0, '\n', 0, 0xE9, 0, '\r', 0, '\n', 0}));
   EXPECT_EQ(p.GetAsStream(p.GetField(u"Text")), nullptr);
   EXPECT_EQ(p.GetAsStream(p.GetField(u"Other")), nullptr);
+}
+
+TEST(BindSourceProcessorTest, BitmapsStreamAsPictures) {
+  TBitmap picture(2, 3);
+  TBitmap empty;
+  TThing thing(1);
+  TListBindSourceAdapter a;
+  a.AddMember(u"Picture", [&](TObject*) { return TValue(&picture); });
+  a.AddMember(u"Empty", [&](TObject*) { return TValue(&empty); });
+  a.SetList({&thing});
+  TZKReportBindSourceAdapterQueryProcessor p(&a, -1);
+  ASSERT_TRUE(p.Execute());
+  EXPECT_EQ(p.GetFieldType(p.GetField(u"Picture")), zkrftGraphic);
+  auto s = p.GetAsStream(p.GetField(u"Picture"));
+  ASSERT_NE(s, nullptr);
+  TBytes png = s->ReadAllBytes();
+  ASSERT_GE(png.size(), 8u);
+  EXPECT_EQ(TBytes(png.begin(), png.begin() + 4), (TBytes{0x89, 'P', 'N', 'G'}));
+  EXPECT_EQ(p.GetAsStream(p.GetField(u"Empty")), nullptr);  // nothing to save
 }
 
 TEST(BindSourceProcessorTest, BadHandlesRaiseTheirIndex) {

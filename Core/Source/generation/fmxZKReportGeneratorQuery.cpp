@@ -1,0 +1,391 @@
+// Data queries: the choice of a query processor for a data query, the
+// resolution of field references against the active queries, the
+// preparation of data query texts (field codes replaced, values kept inside
+// literals), and the document's root data query that repeats the body once
+// per record.
+#include "data/fmxZKReportPlugins.h"
+#include "generation/fmxZKReportDocObject.h"
+#include "generation/fmxZKReportGenerator.h"
+#include "generation/fmxZKReportGeneratorInternal.h"
+#include "rtl/ClassRegistry.h"
+#include "scrivane/Scrivane.h"
+#include "scrivane/ZKData.h"
+
+namespace zk {
+
+namespace {
+
+bool IsPrefixChar(Char C) { return (C >= u'a' && C <= u'z') || (C >= u'A' && C <= u'Z') || C == u'_' || C == u'-'; }
+
+// A number as a query language reads it: an optional sign, digits, at most
+// one decimal point and an optional exponent.
+bool IsPlainNumber(const UnicodeString& S) {
+  size_t i = 0;
+  if (i < S.size() && (S[i] == u'-' || S[i] == u'+')) ++i;
+  size_t digits = 0;
+  while (i < S.size() && S[i] >= u'0' && S[i] <= u'9') ++i, ++digits;
+  if (i < S.size() && S[i] == u'.') {
+    ++i;
+    while (i < S.size() && S[i] >= u'0' && S[i] <= u'9') ++i, ++digits;
+  }
+  if (digits == 0) return false;
+  if (i < S.size() && (S[i] == u'e' || S[i] == u'E')) {
+    ++i;
+    if (i < S.size() && (S[i] == u'-' || S[i] == u'+')) ++i;
+    size_t exp = 0;
+    while (i < S.size() && S[i] >= u'0' && S[i] <= u'9') ++i, ++exp;
+    if (exp == 0) return false;
+  }
+  return i == S.size();
+}
+
+UnicodeString DoubleApostrophes(const UnicodeString& S) {
+  UnicodeString r;
+  r.reserve(S.size() + 2);
+  for (Char c : S) {
+    r += c;
+    if (c == u'\'') r += c;
+  }
+  return r;
+}
+
+// A copy of a range of document items that can be inserted again and again:
+// the repeated part of the document and its head and tail.
+class TZKDocumentPart {
+ public:
+  void Save(TCustomZKData* Data, int First, int Last) {
+    FItems.clear();
+    for (int i = First; i <= Last; ++i) FItems.push_back(Data->GetItem(i)->Clone(Data));
+  }
+  bool IsEmpty() const { return FItems.empty(); }
+  // Inserts a copy before Index; the first item starts a paragraph. Answers
+  // the number of items inserted.
+  int InsertInto(TCustomZKData* Data, int Index) {
+    int k = 0;
+    for (const auto& item : FItems) {
+      std::unique_ptr<TCustomZKItemInfo> copy = item->Clone(Data);
+      if (k == 0) {
+        copy->SetSameAsPrev(false);
+        copy->SetBR(false);
+      }
+      Data->InsertItem(Index + k, std::move(copy));
+      ++k;
+    }
+    return k;
+  }
+
+ private:
+  std::vector<std::unique_ptr<TCustomZKItemInfo>> FItems;
+};
+
+// True for a text item that forms a paragraph of its own and whose text
+// begins with Marker (compared without regard to case).
+bool IsMarkerParagraph(TCustomZKData* Data, int ItemNo, const UnicodeString& Marker) {
+  if (Data->GetActualStyle(ItemNo) < 0) return false;
+  if (!Data->IsParaStart(ItemNo)) return false;
+  if (ItemNo + 1 < Data->GetItemCount() && !Data->IsParaStart(ItemNo + 1)) return false;
+  const UnicodeString text = Data->GetItemTextW(ItemNo);
+  if (text.size() < Marker.size()) return false;
+  return zkgen::LowerName(text.substr(0, Marker.size())) == Marker;
+}
+
+}  // namespace
+
+bool zkgen::HasFirstRecord(TZKReportQueryProcessor* QP, int64_t& Count, bool& CountKnown) {
+  try {
+    const int32_t fields = QP->GetFieldCount();
+    for (int32_t i = 0; i < fields; ++i) {
+      void* f = QP->GetField(i);
+      if (f && !QP->IsFieldEmpty(f)) return true;
+    }
+  } catch (const Exception&) {
+  } catch (const std::exception&) {
+  }
+  try {
+    if (!QP->ForceRecordCount()) return true;
+    const int32_t n = QP->GetRecordCount();
+    if (n == ZKReportUnknownRecordCount) return true;
+    Count = n;
+    CountKnown = true;
+    if (n > 0) QP->MoveToFirstRecord();
+    return n > 0;
+  } catch (const Exception&) {
+  } catch (const std::exception&) {
+  }
+  return true;
+}
+
+// ---- query texts ------------------------------------------------------------------------------
+
+void TCustomZKReportGenerator::InsertIntoString(TZKReportFieldSite& Site, const UnicodeString& Text, bool IsValue) {
+  UnicodeString& s = Site.S;
+  int& offs = Site.Offs;
+  if (offs < 1) offs = 1;
+  if (static_cast<size_t>(offs) > s.size() + 1) offs = static_cast<int>(s.size()) + 1;
+  UnicodeString text = Text;
+  if (IsValue && &s == FQueryText) {
+    // A value in a data query text must not change what the query does: it
+    // stays inside one literal whatever it holds. Inside an apostrophe
+    // literal of the text its apostrophes are doubled; outside one, a plain
+    // number stays as it is and anything else becomes a literal of its own.
+    size_t quotes = 0;
+    for (size_t i = 0; i + 1 < static_cast<size_t>(offs) && i < s.size(); ++i)
+      if (s[i] == u'\'') ++quotes;
+    if (quotes % 2 == 1) text = DoubleApostrophes(Text);
+    else if (!IsPlainNumber(Text)) text = u"'" + DoubleApostrophes(Text) + u"'";
+  }
+  s.insert(static_cast<size_t>(offs - 1), text);
+  offs += static_cast<int>(text.size());
+}
+
+bool TCustomZKReportGenerator::PrepareDataQuery(UnicodeString& DataQuery, TZKReportGenerationSession* Session,
+                                                bool& Refused) {
+  UnicodeString* savedText = FQueryText;
+  const int savedErrors = FQueryErrorCount;
+  FQueryText = &DataQuery;
+  FQueryErrorCount = 0;
+  struct TRestore {
+    TCustomZKReportGenerator* Gen;
+    UnicodeString* Text;
+    int Errors;
+    std::shared_ptr<std::atomic<bool>> Alive;
+    ~TRestore() {
+      if (Alive->load()) {
+        Gen->FQueryText = Text;
+        Gen->FQueryErrorCount = Errors;
+      }
+    }
+  } restore{this, savedText, savedErrors, FAlive};
+  const bool proceed = ProcessString(DataQuery, Session);
+  Refused = FQueryErrorCount > 0;
+  return proceed;
+}
+
+// ---- processors ----------------------------------------------------------------------------------
+
+bool TCustomZKReportGenerator::CreateQueryProcessor(const UnicodeString& DataQuery, TZKReportGenerationSession* Session,
+                                                    std::unique_ptr<TZKReportQueryProcessor>& QueryProcessor) {
+  QueryProcessor.reset();
+  if (OnCreateQueryProcessor) {
+    TZKCreateQueryProcessorEvent handler = OnCreateQueryProcessor;
+    CallHandler([&] { handler(this, DataQuery, QueryProcessor); });
+    if (QueryProcessor) return true;
+  }
+  size_t i = 0;
+  while (i < DataQuery.size() && IsPrefixChar(DataQuery[i])) ++i;
+  const bool hasPrefix = i < DataQuery.size() && DataQuery[i] == u':';
+  const UnicodeString prefix = hasPrefix ? DataQuery.substr(0, i) : UnicodeString();
+  const UnicodeString rest = hasPrefix ? DataQuery.substr(i + 1) : DataQuery;
+  try {
+    if (!prefix.empty()) {
+      const UnicodeString lower = zkgen::LowerName(prefix);
+      if (lower == u"field") {
+        TZKReportQueryProcessor* parent = nullptr;
+        void* field = nullptr;
+        UnicodeString queryName, fieldName;
+        const bool proceed = ParseFieldName(rest, Session, parent, field, queryName, fieldName, false);
+        // The nested processor is a new object that this run owns.
+        if (parent && field) QueryProcessor = parent->GetAsQueryProcessor(field);
+        return proceed;
+      }
+      const UnicodeString className = ZKReportPluginManager()->GetQueryProcessorClassName(lower);
+      if (className.empty()) return true;
+      TClass cls = GetClass(className);
+      // Only a standard query processor may be made from a query text.
+      if (!cls || !cls->InheritsFrom(TZKReportStandardQueryProcessor::StaticClass())) return true;
+      TZKReportStandardQueryProcessorClass ref = GetStandardQueryProcessorClass(cls);
+      if (!ref) return true;
+      QueryProcessor = ref.Create(rest);
+      return true;
+    }
+    if (FDataProvider) QueryProcessor = FDataProvider->CreateQueryProcessor(rest);
+  } catch (const Exception&) {
+    // A processor that cannot be made is no processor: the caller reports it.
+    QueryProcessor.reset();
+  } catch (const std::exception&) {
+    QueryProcessor.reset();
+  }
+  return true;
+}
+
+bool TCustomZKReportGenerator::ParseFieldName(const UnicodeString& S, TZKReportGenerationSession* Session,
+                                              TZKReportQueryProcessor*& QueryProcessor, void*& Field,
+                                              UnicodeString& QueryName, UnicodeString& FieldName, bool Silent) {
+  QueryProcessor = nullptr;
+  Field = nullptr;
+  const size_t colon = S.find(u':');
+  if (colon == UnicodeString::npos) {
+    QueryName.clear();
+    FieldName = S;
+  } else {
+    QueryName = S.substr(0, colon);
+    FieldName = S.substr(colon + 1);
+  }
+  if (QueryName.empty() && colon == 0) {
+    // The document query: the bottom level, when it belongs to no table or cell.
+    if (Session->GetCount() > 0) {
+      TZKReportGenerationSessionItem* bottom = Session->GetItem(0);
+      if (!bottom->Table && !bottom->Cell) QueryProcessor = bottom->QueryProcessor.get();
+    }
+  } else {
+    QueryProcessor = Session->GetQueryProcessor(QueryName);
+  }
+  if (QueryProcessor) {
+    Field = QueryProcessor->GetField(FieldName);
+    if (Field) return true;
+    return Silent ? false : ShowError(zkrgeFieldUnknown, Session, FieldName);
+  }
+  return Silent ? false : ShowError(zkrgeFieldUnknownRule, Session, S);
+}
+
+// ---- the document data query -------------------------------------------------------------------
+
+void TCustomZKReportGenerator::GetRepeatedPart(TCustomZKData* ZKData, int& First, int& Last) {
+  First = 0;
+  for (int i = 0; i < ZKData->GetItemCount(); ++i)
+    if (IsMarkerParagraph(ZKData, i, u"{$header}")) {
+      ZKData->DeleteItems(i, 1);
+      First = i;
+      break;
+    }
+  Last = ZKData->GetItemCount() - 1;
+  if (First < Last)
+    for (int i = Last; i >= First; --i)
+      if (IsMarkerParagraph(ZKData, i, u"{$footer}")) {
+        ZKData->DeleteItems(i, 1);
+        Last = i - 1;
+        break;
+      }
+}
+
+bool TCustomZKReportGenerator::ProcessMainDataQuery(TCustomScrivane* Control, TZKReportGenerationSession* Session) {
+  TCustomZKData* data = Control->GetZKData();
+  UnicodeString query = ZKReportGetRootDataQuery(Control);
+  const bool pageBreaks = ZKReportGetPageBreaksBetweenCopies(Control);
+
+  bool refused = false;
+  if (!PrepareDataQuery(query, Session, refused)) return false;
+  std::unique_ptr<TZKReportQueryProcessor> processor;
+  if (!refused && !CreateQueryProcessor(query, Session, processor)) return false;
+  if (!processor) return ShowError(zkrgeNoQueryProcessor, Control, query);
+  if (!ShowDataQueryProgress(nullptr, nullptr, zkrpsExecutingQuery, Session->GetCount() + 1, 0)) return false;
+  bool executed = false;
+  try {
+    executed = processor->Execute();
+  } catch (const Exception&) {
+  } catch (const std::exception&) {
+  }
+  if (!executed) {
+    processor.reset();
+    return ShowError(zkrgeQueryExecution, Control, query);
+  }
+  if (!ExecuteScript(ZKReportGetScript(Control, zkrsOnStart), Session)) return false;
+
+  TZKReportQueryProcessor* qp = processor.get();
+  TZKReportGenerationSessionItem* level = Session->Push(std::move(processor), nullptr, nullptr, UnicodeString());
+  // The level is popped on every way out.
+  struct TPopLevel {
+    TZKReportGenerationSession* Session;
+    TZKReportGenerationSessionItem* Level;
+    bool Done = false;
+    void Pop() {
+      if (Done) return;
+      Done = true;
+      if (Session->GetCount() > 0 && Session->GetItem(Session->GetCount() - 1) == Level) Session->Pop(false);
+    }
+    ~TPopLevel() {
+      try {
+        Pop();
+      } catch (...) {
+      }
+    }
+  } popLevel{Session, level};
+
+  int first = 0, last = 0;
+  GetRepeatedPart(data, first, last);
+  int64_t count = qp->GetRecordCount();
+  bool countKnown = count != ZKReportUnknownRecordCount;
+  // An unknown count may hide an empty result: that gives no copy at all.
+  if (!countKnown && !zkgen::HasFirstRecord(qp, count, countKnown)) count = 0;
+
+  bool proceed = true;
+  if (count == 0) {
+    if (first <= last) data->DeleteItems(first, last - first + 1);
+    if (data->GetItemCount() > 0) proceed = WalkItems(data, Session, 0);
+    popLevel.Pop();
+    if (!proceed) return false;
+    return ExecuteScript(ZKReportGetScript(Control, zkrsOnEnd), Session);
+  }
+
+  TZKDocumentPart head, tail, body;
+  if (first >= 1) head.Save(data, 0, first - 1);
+  if (last + 1 <= data->GetItemCount() - 1) tail.Save(data, last + 1, data->GetItemCount() - 1);
+  if (!tail.IsEmpty()) data->DeleteItems(last + 1, data->GetItemCount() - last - 1);
+  if (!head.IsEmpty()) data->DeleteItems(0, first);
+
+  int32_t lastPercent = 0, countdown = 0;
+  if (countKnown && !ShowDataQueryProgress(nullptr, nullptr, zkrpsApplying, 1, 0)) return false;
+  body.Save(data, 0, data->GetItemCount() - 1);
+
+  bool stopped = false;
+  int insertAt = 0;
+  for (int64_t n = 0; !countKnown || n < count; ++n) {
+    level->RecNo = static_cast<int32_t>(n);
+    if (!ExecuteScript(ZKReportGetScript(Control, zkrsBeforeRecord), Session)) return false;
+    if (n >= 1) {
+      body.InsertInto(data, insertAt);
+      if (pageBreaks && insertAt < data->GetItemCount()) data->SetPageBreaksBeforeItems(insertAt, insertAt, true);
+    }
+    if (OnProcessRecord) {
+      TZKProcessRecordEvent handler = OnProcessRecord;
+      CallHandler([&] { handler(this, query, nullptr, nullptr, Session, static_cast<int32_t>(n), qp); });
+    }
+    if (data->GetItemCount() > insertAt && !WalkItems(data, Session, insertAt)) return false;
+    insertAt = data->GetItemCount();
+    if (!ExecuteScript(ZKReportGetScript(Control, zkrsAfterRecord), Session)) return false;
+    if (!StepIt(nullptr, nullptr, 1, lastPercent, countdown, n, count, countKnown)) {
+      stopped = true;
+      break;
+    }
+    bool more = false;
+    try {
+      more = qp->MoveToNextRecord();
+    } catch (const Exception&) {
+    } catch (const std::exception&) {
+    }
+    if (!more) break;
+  }
+  const bool finished = ShowDataQueryProgress(nullptr, nullptr, zkrpsFinished, 1, lastPercent);
+  // A stop request during the loop stands; the closing event cannot undo it.
+  proceed = !stopped && finished;
+  if (!proceed) return false;
+
+  // The head and the tail are processed after all records, with the last
+  // record still current; the head ends up in front of the copies.
+  if (!tail.IsEmpty()) {
+    const int at = data->GetItemCount();
+    tail.InsertInto(data, at);
+    WalkItems(data, Session, at);
+  }
+  if (!head.IsEmpty()) {
+    const int at = data->GetItemCount();
+    head.InsertInto(data, at);
+    WalkItems(data, Session, at);
+    const int appended = data->GetItemCount() - at;
+    if (appended > 0) {
+      TZKDocumentPart processedHead;
+      processedHead.Save(data, at, data->GetItemCount() - 1);
+      data->DeleteItems(at, appended);
+      processedHead.InsertInto(data, 0);
+      if (data->GetItemCount() > appended) {
+        // The first copy no longer opens the document.
+        TCustomZKItemInfo* firstCopyItem = data->GetItem(appended);
+        if (!firstCopyItem->StartsParagraph()) firstCopyItem->SetSameAsPrev(false);
+      }
+    }
+  }
+  popLevel.Pop();
+  return ExecuteScript(ZKReportGetScript(Control, zkrsOnEnd), Session);
+}
+
+}  // namespace zk
