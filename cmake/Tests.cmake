@@ -21,4 +21,4 @@ if(ZK_BUILD_BENCH)
 endif()
 
 include(${CMAKE_CURRENT_SOURCE_DIR}/examples/Examples.cmake OPTIONAL)
-include(${CMAKE_CURRENT_SOURCE_DIR}/cmake/Fuzz.cmake)
+include(${CMAKE_CURRENT_SOURCE_DIR}/fuzz/Fuzz.cmake)

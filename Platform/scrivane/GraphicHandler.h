@@ -23,9 +23,13 @@
 
 #include "rtl/Stream.h"
 #include "rtl/UString.h"
+#include "fmx/Types.h"
 #include "scrivane/Graphic.h"
 
 namespace zk {
+
+class TCanvas;
+class TZKRasterGraphicFM;
 
 // Kind and size of a picture as its header gives them.
 struct TZKGraphicInfo {
@@ -96,6 +100,15 @@ class TZKGraphicHandler {
   // handler brings the default back. Not locked: register before documents
   // are read in other threads.
   static void RegisterGraphicKind(TZKGraphicType Type, TZKGraphicKindHandler Handler);
+
+  // ---- bitmaps (implemented with the raster pictures, RasterGraphic.cpp) -----------------
+  // A new raster picture of this size with every pixel transparent.
+  static std::unique_ptr<TZKRasterGraphicFM> CreateBitmap(int32_t Width, int32_t Height, bool Transparent,
+                                                          int32_t PixelFormat = 0);
+  // Sets every pixel of a raster picture to Color; false for other pictures.
+  static bool FillBitmapGraphic(TZKGraphicFM* Graphic, TAlphaColor Color);
+  // The canvas of a raster picture; null for other pictures.
+  static TCanvas* GetBitmapCanvas(TZKGraphicFM* Graphic);
 };
 
 }  // namespace zk

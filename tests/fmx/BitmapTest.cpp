@@ -219,6 +219,34 @@ TEST(Bitmap, MalformedPicturesRaiseAndKeepTheBitmap) {
   }
 }
 
+TEST(Bitmap, DamagedPicturesEitherLoadOrRaiseButNeverCrash) {
+  TBitmap good(6, 5);
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 6; ++x) good.SetPixel(x, y, 0x80000000u | uint32_t(x * 40) << 16 | uint32_t(y * 50));
+  const TBytes png = SavePNG(good);
+  uint32_t seed = 12345;
+  auto next = [&seed] { seed = seed * 1103515245u + 12345u; return seed >> 8; };
+  int loaded = 0, refused = 0;
+  for (int round = 0; round < 300; ++round) {
+    TBytes bytes = png;
+    const int changes = 1 + static_cast<int>(next() % 4);
+    for (int i = 0; i < changes; ++i) bytes[8 + next() % (bytes.size() - 8)] = static_cast<uint8_t>(next());
+    if (next() % 5 == 0) bytes.resize(8 + next() % (bytes.size() - 8));
+    TBitmap b;
+    TBytesStream in(bytes);
+    try {
+      b.LoadFromStream(in);
+      ++loaded;
+      EXPECT_LE(b.GetWidth(), TBitmap::MaxSide);
+    } catch (const EInvalidGraphic&) {
+      ++refused;
+      EXPECT_TRUE(b.IsEmpty());
+    }
+  }
+  EXPECT_EQ(loaded + refused, 300);
+  EXPECT_GT(refused, 0);
+}
+
 TEST(Bitmap, AnEmptyBitmapCannotBeSaved) {
   TBitmap b;
   TMemoryStream s;

@@ -2,6 +2,8 @@
 // the dispatch by the first character, item string attributes and cells.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
 #include <random>
 
 #include "GeneratorTestUtil.h"
@@ -26,14 +28,20 @@ struct TScanCase {
   const char* Expected;
 };
 
+// Test names carry the template with its punctuation spelled out.
+void PrintTo(const TScanCase& C, std::ostream* Os) {
+  for (const char* p = C.Template; *p; ++p) *Os << (std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_');
+}
+
 class ScanRules : public FieldCodes, public ::testing::WithParamInterface<TScanCase> {};
 
 TEST_P(ScanRules, ReplaceCodesInTextAndInStrings) {
   Para(GetParam().Template);
-  Data()->GetItem(0)->SetHint(U(GetParam().Template));
+  Para("x");
+  Data()->GetItem(Data()->GetItemCount() - 1)->SetHint(U(GetParam().Template));
   ASSERT_TRUE(Run());
-  EXPECT_EQ(Item(0), GetParam().Expected);
-  EXPECT_EQ(ToUtf8(Data()->GetItem(0)->GetHint()), GetParam().Expected);
+  EXPECT_EQ(Text(), std::string(GetParam().Expected) + "\r\nx");
+  EXPECT_EQ(ToUtf8(Data()->GetItem(Data()->GetItemCount() - 1)->GetHint()), GetParam().Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -43,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TScanCase{"{{word}}", "{word}}"},
                       TScanCase{"a {{%name} b", "a {%name} b"},
                       // Inside a code a doubled closing brace is one brace of the code.
-                      TScanCase{"{='a}}b'}", "a}b"},
+                      TScanCase{"{=\"a}}b\"}", "a}b"},
                       // A last "{", an unclosed code and a lone "}" stay.
                       TScanCase{"end {", "end {"}, TScanCase{"open {%name", "open {%name"},
                       TScanCase{"lone } brace", "lone } brace"},
@@ -94,7 +102,7 @@ TEST_F(FieldCodes, AttributesAreProcessedSecondFirstThenAnchorSecondFirst) {
 
 TEST_F(FieldCodes, TablesAreWalkedCellByCellWithTheirHints) {
   Para("before {%v}");
-  auto table = std::make_unique<TZKTableItemInfo>(Data(), 1, 2);
+  auto table = TZKTableItemInfo::CreateEx(1, 2, Data());
   TZKTableItemInfo* t = table.get();
   Data()->AddItem(u"", std::move(table));
   t->GetCells(0, 0)->SetItemTextW(0, u"A {%name}");
@@ -112,18 +120,20 @@ TEST_F(FieldCodes, ErrorTextsInStringsLandAtTheCodeAndLaterCodesStillRun) {
   Para("x");
   Data()->GetItem(0)->SetHint(u"a{nofield}b{%v}c");
   ASSERT_TRUE(Run());
-  EXPECT_EQ(ToUtf8(Data()->GetItem(0)->GetHint()), "a{Unknown field \"nofield\"}b7c");
+  // Outside every data query a field reference names no query.
+  EXPECT_EQ(ToUtf8(Data()->GetItem(0)->GetHint()), "a{Unknown rule \"\"}b7c");
+  EXPECT_EQ(Codes(), std::vector<TZKReportGeneratorError>{zkrgeFieldUnknownRule});
 }
 
 TEST_F(FieldCodes, ErrorTextsInTheDocumentUseTheErrorColor) {
   Gen.SetErrorColor(0xFF00FF00);
   Para("value: {nofield} end");
   ASSERT_TRUE(Run());
-  EXPECT_EQ(Text(), "value: {Unknown field \"nofield\"} end");
+  EXPECT_EQ(Text(), "value: {Unknown rule \"\"} end");
   // The error text is an item of its own in a green copy of the text style.
   int errorItem = -1;
   for (int i = 0; i < Data()->GetItemCount(); ++i)
-    if (Item(i) == "{Unknown field \"nofield\"}") errorItem = i;
+    if (Item(i) == "{Unknown rule \"\"}") errorItem = i;
   ASSERT_GE(errorItem, 0);
   const int style = Data()->GetItemStyle(errorItem);
   EXPECT_EQ(Doc.GetStyle()->GetTextStyles()[style]->GetColor(), 0xFF00FF00u);
