@@ -7,6 +7,7 @@
 #include "expressions/fmxZKReportCharCodeCalculator.h"
 #include "expressions/fmxZKReportMedianCalculator.h"
 #include "generation/fmxZKReportDocObject.h"
+#include "generation/fmxZKReportTable.h"
 
 namespace zk {
 
@@ -35,6 +36,7 @@ constexpr TModuleStartup Modules[] = {
      fmxZKReportDateTimeQueryProcessor_Finalize},
     // Report table item (item type -61), document settings class, colour scales.
     {"fmxZKReportDocObject", fmxZKReportDocObject_Initialize, fmxZKReportDocObject_Finalize},
+    {"fmxZKReportTable", fmxZKReportTable_Initialize, fmxZKReportTable_Finalize},
     // Value visualizer classes, shape library, shape item (item type -211),
     // sample field objects.
     // The 34 language tables, then the language registry.

@@ -301,7 +301,25 @@ bool TCanvas::ApplyBrush(const TBrush& Brush, float Opacity) {
   return false;
 }
 
-bool TCanvas::ApplyStroke(float Opacity) {
+namespace {
+
+// An upper bound of the length of a path (curves count their control polygon).
+double PathLengthBound(const TPathData& Path) {
+  double len = 0;
+  TPointF prev;
+  bool has = false;
+  for (const TPathPoint& p : Path.GetPoints()) {
+    const TPointF q(ClampCoord(p.Point.X), ClampCoord(p.Point.Y));
+    if (has && p.Kind != TPathPointKind::MoveTo) len += std::hypot(double(q.X) - prev.X, double(q.Y) - prev.Y);
+    prev = q;
+    has = true;
+  }
+  return len;
+}
+
+}  // namespace
+
+bool TCanvas::ApplyStroke(float Opacity, double PathLength) {
   const double w = FStroke.GetThickness();
   if (!std::isfinite(w) || w <= 0) return false;
   if (!ApplyBrush(FStroke, Opacity)) return false;
@@ -313,7 +331,11 @@ bool TCanvas::ApplyStroke(float Opacity) {
   static const double dashDotDot[] = {3, 1, 1, 1, 1, 1};
   const double* pattern = nullptr;
   int count = 0;
-  switch (FStroke.GetDash()) {
+  // A pattern would need more than this many dashes on one path: far too fine
+  // to see, and slow to build, so the stroke is drawn solid.
+  constexpr double kMaxDashes = 100000;
+  const bool tooFine = PathLength / (width * 2) > kMaxDashes;
+  switch (tooFine ? TStrokeDash::Solid : FStroke.GetDash()) {
     case TStrokeDash::Solid: break;
     case TStrokeDash::Dash: pattern = dash; count = 2; break;
     case TStrokeDash::Dot: pattern = dot; count = 2; break;
@@ -350,7 +372,7 @@ void TCanvas::FillCurrent(const TPathData& Path, float Opacity) {
 
 void TCanvas::StrokeCurrent(const TPathData& Path, float Opacity) {
   if (!FContext || Path.IsEmpty()) return;
-  if (!ApplyStroke(Opacity)) return;
+  if (!ApplyStroke(Opacity, FStroke.GetDash() == TStrokeDash::Solid ? 0 : PathLengthBound(Path))) return;
   if (!PreparePath(Path)) return;
   cairo_set_antialias(FContext, FAntialiasing ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
   cairo_stroke(FContext);

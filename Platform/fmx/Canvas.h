@@ -74,7 +74,8 @@ class TBrush {
 };
 
 // Dash patterns of strokes, in multiples of the stroke's thickness: dash 3 on
-// 1 off, dot 1 on 1 off, and their combinations.
+// 1 off, dot 1 on 1 off, and their combinations. A pattern that would need
+// more than 100,000 dashes on one path is drawn solid.
 enum class TStrokeDash : uint8_t { Solid, Dash, Dot, DashDot, DashDotDot };
 enum class TStrokeCap : uint8_t { Flat, Round, Square };
 enum class TStrokeJoin : uint8_t { Miter, Round, Bevel };
@@ -233,7 +234,7 @@ class TCanvas : public TObject {
   // is not finite; otherwise the path is set on the context.
   bool PreparePath(const TPathData& Path);
   bool ApplyBrush(const TBrush& Brush, float Opacity);
-  bool ApplyStroke(float Opacity);
+  bool ApplyStroke(float Opacity, double PathLength);
   void FillCurrent(const TPathData& Path, float Opacity);
   void StrokeCurrent(const TPathData& Path, float Opacity);
 

@@ -50,7 +50,7 @@ struct TZKGraphicKindHandler {
 class TZKGraphicHandler {
  public:
   // Bytes the handler looks at to tell a picture's kind.
-  static constexpr size_t SignatureSize = 16;
+  static constexpr size_t SignatureSize = 32;
 
   // The kind of the picture whose bytes start at the stream's position, which
   // is left where it was; zkgkNone (11) when the bytes are no picture the

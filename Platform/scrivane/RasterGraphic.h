@@ -1,5 +1,13 @@
 // Pictures drawn in memory: TZKRasterGraphicFM, a picture over a bitmap of
-// the drawing layer, and the bitmap services of the graphic handler.
+// the drawing layer. The graphic handler's bitmap services
+// (TZKGraphicHandler::CreateBitmap, FillBitmapGraphic, GetBitmapCanvas,
+// declared in GraphicHandler.h) are implemented here, with these pictures:
+// CreateBitmap makes a raster picture of the size asked for, every pixel
+// transparent (negative sizes count as 0, sizes beyond the bitmap limits raise
+// EInvalidGraphicOperation; PixelFormat 0 or 32 asks for the only pixel kind
+// there is, 32-bit ARGB, and other values give the same); FillBitmapGraphic
+// sets every pixel exactly; GetBitmapCanvas gives the bitmap's canvas. The
+// last two do nothing (false, null) for pictures of other classes.
 //
 // A raster picture is of the bitmap kind (zkgkBitmap). Its encoded form, what
 // documents store and exporters write, is a BMP file: 32 bits per pixel with
@@ -16,6 +24,7 @@
 #include "fmx/Canvas.h"
 #include "fmx/Types.h"
 #include "scrivane/Graphic.h"
+#include "scrivane/GraphicHandler.h"
 
 namespace zk {
 
@@ -58,24 +67,6 @@ class TZKRasterGraphicFM : public TZKGraphicFM {
  private:
   std::unique_ptr<TBitmap> FBitmap;
   bool FTransparent = true;
-};
-
-// The bitmap services of the graphic handler: making raster pictures,
-// filling them and drawing on them.
-class TZKGraphicHandler {
- public:
-  // A new raster picture of this size (negative sizes count as 0) with every
-  // pixel transparent. PixelFormat 0 (or 32) asks for 32-bit pixels, the only
-  // kind there is; other values give the same. Sizes beyond the bitmap limits
-  // raise EInvalidGraphicOperation.
-  static std::unique_ptr<TZKRasterGraphicFM> CreateBitmap(int32_t Width, int32_t Height, bool Transparent,
-                                                          int32_t PixelFormat = 0);
-  // Sets every pixel of a raster picture to Color exactly; false (and
-  // nothing changes) for a picture of another class or a null one.
-  static bool FillBitmapGraphic(TZKGraphicFM* Graphic, TAlphaColor Color);
-  // The canvas to draw on a raster picture; null for a picture of another
-  // class or a null one.
-  static TCanvas* GetBitmapCanvas(TZKGraphicFM* Graphic);
 };
 
 }  // namespace zk

@@ -52,7 +52,7 @@ class TZKTableItemInfo;
 class TZKTableItemFormattingInfo;
 class TZKFMXCanvas;                 // drawing layer
 struct TZKScreenAndDevice;          // drawing layer: screen and device resolutions
-using PZKScreenAndDevice = TZKScreenAndDevice*;
+using PZKScreenAndDevice = const TZKScreenAndDevice*;
 class TZKMultiDrawItemPartsList;    // page parts of an item split across pages
 class TZKHTMLSavingData;            // HTML export
 

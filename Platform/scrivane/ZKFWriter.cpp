@@ -6,6 +6,7 @@
 
 #include "rtl/PropertyStream.h"
 #include "scrivane/DocObject.h"
+#include "scrivane/ItemRegistry.h"
 #include "scrivane/RectItem.h"
 #include "scrivane/Scrivane.h"
 #include "scrivane/TableItem.h"
@@ -158,18 +159,33 @@ std::vector<std::string> ZKFBaseExtraPropertyLines(const TCustomZKItemInfo& Item
   std::vector<std::string> lines;
   if (const TZKItemAnchor* a = Item.GetAnchor())
     lines.push_back("anchor " + ZKFQuote(a->GetName()) + " " + ZKFQuote(a->GetData()));
-  // Standard string properties the item's class answers (hint, alternative
-  // text, link target, file name), when not empty.
+  // Standard properties the item's class answers, where they differ from a
+  // new item's of the same class (0 and "" when it cannot be made): the
+  // reader starts from a new item. The vertical alignment is in the header
+  // and the hidden flag in the options.
+  std::unique_ptr<TCustomZKItemInfo> fresh;
+  bool freshMade = false;
+  auto defaults = [&]() -> const TCustomZKItemInfo* {
+    if (!freshMade) {
+      fresh = CreateScrivaneItemOfClass(Item.ClassType(), nullptr);
+      freshMade = true;
+    }
+    return fresh.get();
+  };
   for (int p : {zkespHint, zkespAlt, zkespTarget, zkespFileName}) {
-    UnicodeString v;
-    if (Item.GetExtraStrProperty(p, v) && !v.empty()) lines.push_back("s " + ZKFNum(p) + " " + ZKFQuote(v));
+    UnicodeString v, d;
+    if (!Item.GetExtraStrProperty(p, v)) continue;
+    const TCustomZKItemInfo* def = v.empty() ? nullptr : defaults();
+    if (def ? (def->GetExtraStrProperty(p, d), d == v) : v.empty()) continue;
+    lines.push_back("s " + ZKFNum(p) + " " + ZKFQuote(v));
   }
-  // Standard integer properties, when not 0; the vertical alignment is in
-  // the header and the hidden flag in the options.
   for (int p : {zkeipVShift, zkeipImageWidth, zkeipImageHeight, zkeipBackgroundColor, zkeipBorderWidth,
                 zkeipBorderColor, zkeipPadding, zkeipOuterHSpacing, zkeipOuterVSpacing}) {
-    int32_t v = 0;
-    if (!Item.GetExtraIntProperty(p, v) || v == 0) continue;
+    int32_t v = 0, d = 0;
+    if (!Item.GetExtraIntProperty(p, v)) continue;
+    const TCustomZKItemInfo* def = defaults();
+    if (def && !def->GetExtraIntProperty(p, d)) d = 0;
+    if (v == d) continue;
     const bool colour = p == zkeipBackgroundColor || p == zkeipBorderColor;
     lines.push_back("i " + ZKFNum(p) + " " + (colour ? ZKFColor(static_cast<uint32_t>(v)) : ZKFNum(v)));
   }
@@ -383,7 +399,7 @@ void WriteDocument(TCustomZKData& Data, TStream& Stream, int First, int Last, TD
               ZKFNum(l.Orientation) + " " + ZKFNum(root->GetDocumentPixelsPerInch()));
     }
     const TStringList& props = root->GetDocProperties();
-    if (opts.Contains(zkfoSaveDocProperties) && props.GetCount() > 0) {
+    if (opts.Contains(zkfoSaveDocProperties)) {
       out.Add("docproperties " + ZKFNum(props.GetCount()));
       for (int i = 0; i < props.GetCount(); ++i) out.Add(ZKFQuote(props.GetStrings(i)));
     }
@@ -391,8 +407,8 @@ void WriteDocument(TCustomZKData& Data, TStream& Stream, int First, int Last, TD
   if (isMain && Parts.Background && opts.Contains(zkfoSaveBackground))
     out.Add("background 0 " + ZKFColor(root->GetBackgroundColor()));
   TCustomScrivane* control = Data.GetParentControl();
-  if (isMain && Parts.DocObjects && control && opts.Contains(zkfoSaveDocObjects) &&
-      control->GetDocObjects().GetCount() > 0) {
+  // Written also when empty, so that loading replaces the objects a control had.
+  if (isMain && Parts.DocObjects && control && opts.Contains(zkfoSaveDocObjects)) {
     TBytesStream s;
     {
       TWriter w(s);

@@ -115,6 +115,12 @@ TEST_F(CanvasTest, DashedStrokesLeaveGaps) {
   EXPECT_EQ(Px(2, 0), TAlphaColors::Black);
   EXPECT_EQ(Px(3, 0), TAlphaColors::White);
   EXPECT_EQ(Px(4, 0), TAlphaColors::Black);
+  // A pattern that would need more than 100,000 dashes on one path is solid.
+  C.GetStroke().SetDash(TStrokeDash::Dot);
+  C.DrawLine({-1e6f, 5.5f}, {1e6f, 5.5f});
+  for (int x = 0; x < 20; ++x) EXPECT_EQ(Px(x, 5), TAlphaColors::Black) << x;
+  C.DrawLine({0, 8.5f}, {20, 8.5f});
+  EXPECT_EQ(Px(1, 8), TAlphaColors::White);  // a short one keeps its dots
 }
 
 TEST_F(CanvasTest, RectangleOutlinesFollowTheEdges) {

@@ -452,6 +452,8 @@ class TCustomZKReportGenerator : public TComponent {
  protected:
   friend class TZKReportGeneratorThread;
   friend class TZKReportGenerationSession;
+  // The report table driver runs the table steps of the walk.
+  friend class TZKReportTableGenerator;
 
   void Notification(TComponent* AComponent, TOperation Operation) override;
 

@@ -426,10 +426,9 @@ TEST_F(ThreadedRun, FreeingTheGeneratorInsideASynchronizedHandlerEndsTheRun) {
   g->OnGenerated = [&](TObject*, bool) { generated = true; };
   ASSERT_TRUE(g->Execute(&Doc, true));
   ASSERT_TRUE(Loop([&] { return g == nullptr; }));
-  // Give the worker time to unwind (it restores the document's options).
-  for (int i = 0; i < 50; ++i) {
-    CheckSynchronize(10);
-  }
+  // The worker unwinds on its own; the last thing it does to the document
+  // is to unlock its list markers.
+  ASSERT_TRUE(Loop([&] { return !Data()->GetFlags().Contains(zkdfMarkersLocked); }));
   EXPECT_EQ(errors, 1);
   EXPECT_FALSE(generated);
 }

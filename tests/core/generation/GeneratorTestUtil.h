@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,11 @@
 #include "scrivane/Style.h"
 #include "scrivane/TextItem.h"
 #include "scrivane/ZKData.h"
+
+namespace zk {
+// Error codes print as numbers in test messages.
+inline void PrintTo(TZKReportGeneratorError E, std::ostream* Os) { *Os << static_cast<int>(E); }
+}  // namespace zk
 
 namespace zktest {
 
@@ -90,10 +96,7 @@ class TTestQueryProcessor : public TZKReportQueryProcessor {
     return true;
   }
   bool MoveToNextRecord() override {
-    if (FRow + 1 >= static_cast<int>(FTable->Rows.size())) {
-      FRow = static_cast<int>(FTable->Rows.size());
-      return false;
-    }
+    if (FRow + 1 >= static_cast<int>(FTable->Rows.size())) return false;  // the last record stays current
     ++FRow;
     return true;
   }

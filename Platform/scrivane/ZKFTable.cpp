@@ -1,0 +1,155 @@
+// Parts of tables in the native format: the row and rectangle copies that
+// report generation saves once and loads for every record.
+//
+// A part is a ZKF document with one "fragment" record: the rectangle's size,
+// optionally the table's settings, its column widths and row heights and
+// its cells (positions relative to the rectangle). Style numbers inside are
+// the document's own: parts are copies within one document.
+#include <limits>
+#include <string>
+
+#include "scrivane/ItemRegistry.h"
+#include "scrivane/TableItem.h"
+#include "scrivane/ZKF.h"
+#include "scrivane/ZKFInternal.h"
+
+namespace zk {
+
+namespace {
+
+UnicodeString N(int64_t V) { return UTF8ToString(std::to_string(V)); }
+
+[[noreturn]] void IndexError(int64_t Index) { throw EListError(u"List index out of bounds (" + N(Index) + u")"); }
+
+TZKFOptions OptionsOf(const TZKTableItemInfo& Table) {
+  TCustomZKData* data = Table.GetMainZKData();
+  return data ? data->GetRootProperties()->GetZKFOptions() : TZKDataRootProperties::DefaultZKFOptions();
+}
+
+}  // namespace
+
+void TZKTableItemInfo::SaveRowsToStream(TStream& Stream, int Index, int Count, bool IncludeMerges) {
+  SaveRectangleToStream(Stream, Index, 0, Count, GetColCount(), false, IncludeMerges);
+}
+
+void TZKTableItemInfo::SaveRectangleToStream(TStream& Stream, int TopRow, int LeftCol, int ARowCount, int AColCount,
+                                             bool IncludeTableSettings, bool IncludeMerges) {
+  if (ARowCount < 0) IndexError(ARowCount);
+  if (AColCount < 0) IndexError(AColCount);
+  if (ARowCount > 0) {
+    CheckRow(TopRow);
+    CheckRow(TopRow + ARowCount - 1);
+  }
+  if (AColCount > 0) {
+    CheckCol(LeftCol);
+    CheckCol(LeftCol + AColCount - 1);
+  }
+  const TZKStyle* style = GetZKStyle();
+  TZKFLines body;
+  if (IncludeTableSettings) body.Add(ZKFPropsLine(*this));
+  std::string widths = "widths", heights = "heights";
+  for (int c = 0; c < AColCount; ++c) widths += " " + ZKFNum(GetColWidth(LeftCol + c));
+  for (int r = 0; r < ARowCount; ++r) heights += " " + ZKFNum(GetRowHeight(TopRow + r));
+  body.Add(widths);
+  body.Add(heights);
+  TZKFItemWriter(OptionsOf(*this)).WriteCells(*this, TopRow, LeftCol, ARowCount, AColCount, IncludeMerges, body);
+
+  TZKFLines out;
+  ZKFWriteStart(out, style ? style->GetUnits() : zkstuPixels);
+  out.Add("fragment " + ZKFNum(body.Count) + " " + ZKFNum(ARowCount) + " " + ZKFNum(AColCount) + " " +
+          (IncludeTableSettings ? "1" : "0"));
+  out.Append(body);
+  Stream.WriteBuffer(out.Text.data(), static_cast<int64_t>(out.Text.size()));
+}
+
+void TZKTableItemInfo::LoadFromStreamEx(TStream& Stream, int Row, int Col, bool WholeRows) {
+  std::string text = ZKFReadRest(Stream);
+  if (text.empty()) return;
+  TZKFReader reader(std::move(text));
+  reader.Options = OptionsOf(*this);
+  reader.CheckStyle = GetZKStyle();
+
+  // Header: units, then the fragment record.
+  int line = 1;
+  TZKStyleUnits units = reader.CheckStyle ? reader.CheckStyle->GetUnits() : zkstuPixels;
+  TZKFFields f;
+  while (true) {
+    if (line >= reader.GetLineCount()) reader.Fail(line - 1, u"the fragment record is missing");
+    f = reader.Fields(line);
+    if (!f.empty() && !f[0].Quoted && f[0].Raw == "units") {
+      if (f.size() != 3) reader.Fail(line, u"3 fields expected, " + N(int64_t(f.size())) + u" found");
+      reader.Guard(line, [&] { units = static_cast<TZKStyleUnits>(ZKFFieldRange(f[2], 0, zkstuEMU)); });
+      ++line;
+      continue;
+    }
+    break;
+  }
+  if (f.empty() || f[0].Quoted || f[0].Raw != "fragment") reader.Fail(line, u"a fragment record is expected");
+  if (f.size() != 5) reader.Fail(line, u"5 fields expected, " + N(int64_t(f.size())) + u" found");
+  const int end = reader.RecordEnd(line, f[1], reader.GetLineCount());
+  if (end != reader.GetLineCount()) reader.Fail(end, u"nothing may follow the fragment record");
+  int rows = 0, cols = 0;
+  bool settings = false;
+  reader.Guard(line, [&] {
+    rows = ZKFFieldRange(f[2], 0, std::numeric_limits<int32_t>::max());
+    cols = ZKFFieldRange(f[3], 0, std::numeric_limits<int32_t>::max());
+    settings = ZKFFieldRange(f[4], 0, 1) != 0;
+  });
+
+  // Everything is read into a scratch table of this table's class first, so
+  // that a damaged stream changes nothing.
+  std::unique_ptr<TCustomZKItemInfo> made = CreateScrivaneItemOfClass(ClassType(), GetMainZKData());
+  auto* scratch = ObjectAs<TZKTableItemInfo>(made.get());
+  if (!scratch) throw EScrivaneError(u"Cannot copy an item of class " + ClassName());
+  reader.ReadTableBody(line, line + 1, end, *scratch, rows, cols, 1, false, settings);
+  if (Row < 0 || Col < 0 || int64_t(Row) + rows > GetRowCount() || int64_t(Col) + cols > GetColCount())
+    throw EScrivaneError(u"A part of " + N(rows) + u" x " + N(cols) + u" cells does not fit the table at (" + N(Row) +
+                         u", " + N(Col) + u")");
+  const TZKStyleUnits own = reader.CheckStyle ? reader.CheckStyle->GetUnits() : units;
+  if (own != units) scratch->ConvertToDifferentUnits(reader.CheckStyle, units, own, true);
+
+  // The cell settings are read again into this table's cells, which are of
+  // the same class as the scratch table's and so accept them alike.
+  std::vector<std::vector<uint8_t>> cellProps(static_cast<size_t>(rows) * static_cast<size_t>(cols));
+  for (int p = line + 1; p < end; ++p) {
+    const TZKFFields cf = reader.Fields(p);
+    if (cf.empty() || cf[0].Quoted || cf[0].Raw != "cell") continue;
+    const int r = ZKFFieldInt(cf[1]), c = ZKFFieldInt(cf[2]);
+    cellProps[static_cast<size_t>(r) * static_cast<size_t>(cols) + static_cast<size_t>(c)] = reader.PropsBytes(p + 1);
+    p = static_cast<int>(ZKFFieldInt64(cf[5])) + p;
+  }
+
+  // Merged cells of this table that meet the rectangle are split first.
+  for (int r = Row; r < Row + rows; ++r)
+    for (int c = Col; c < Col + cols; ++c) {
+      int mr = r, mc = c;
+      TZKTableCellData* main = GetMainCell(r, c, mr, mc);
+      if (main && (main->GetRowSpan() > 1 || main->GetColSpan() > 1)) UnmergeCells(mr, mc);
+    }
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < cols; ++c) {
+      TZKTableCellData* from = scratch->GetCells(r, c);
+      if (!from) continue;
+      TZKTableCellData* to = GetCells(Row + r, Col + c);
+      to->ResetProperties();
+      to->Clear();
+      reader.ReadPropsBytes(line, cellProps[static_cast<size_t>(r) * static_cast<size_t>(cols) + static_cast<size_t>(c)],
+                            *to);
+      if (own != units) to->ConvertCellUnits(units, own);
+      to->MoveItemsFrom(*from);
+    }
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < cols; ++c) {
+      TZKTableCellData* from = scratch->GetCells(r, c);
+      if (from && (from->GetRowSpan() > 1 || from->GetColSpan() > 1))
+        MergeCells(Row + r, Col + c, from->GetColSpan(), from->GetRowSpan(), false);
+    }
+  if (WholeRows) {
+    for (int r = 0; r < rows; ++r) SetRowHeight(Row + r, scratch->GetRowHeight(r));
+  } else {
+    for (int c = 0; c < cols; ++c) SetColWidth(Col + c, scratch->GetColWidth(c));
+  }
+  if (settings) reader.ReadPropsLine(line + 1, *this);
+}
+
+}  // namespace zk

@@ -1,0 +1,24 @@
+# The example hosts. Their shared pieces (the example database, the letters
+# template, running and saving) form a small library that the test of the
+# letters also links, so that CI runs the same template on the same data.
+set(_zk_examples ${CMAKE_CURRENT_SOURCE_DIR}/examples)
+file(GLOB _zk_example_common CONFIGURE_DEPENDS ${_zk_examples}/common/*.cpp)
+add_library(zk_examples STATIC ${_zk_example_common} ${_zk_examples}/letters/LettersTemplate.cpp
+            ${_zk_examples}/orders/OrdersTemplate.cpp)
+target_include_directories(zk_examples PUBLIC ${_zk_examples})
+target_compile_definitions(zk_examples PRIVATE ZK_EXAMPLES_DIR="${_zk_examples}")
+target_link_libraries(zk_examples PUBLIC zkreport)
+
+add_executable(example_letters ${_zk_examples}/letters/main.cpp)
+target_link_libraries(example_letters PRIVATE zk_examples)
+
+# The orders report, and the small tool that writes its template
+# (examples/orders/orders-template.zkf) from the code that builds it.
+add_executable(example_orders ${_zk_examples}/orders/main.cpp)
+target_link_libraries(example_orders PRIVATE zk_examples)
+add_executable(example_orders_template ${_zk_examples}/orders/make_template.cpp)
+target_link_libraries(example_orders_template PRIVATE zk_examples)
+
+if(TARGET test_generation)
+  target_link_libraries(test_generation PRIVATE zk_examples)
+endif()

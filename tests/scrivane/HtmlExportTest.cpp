@@ -1,0 +1,183 @@
+// HTML export: the page a styled document with a list, a merged table and
+// a picture becomes; escaping; pictures as files or data URIs.
+#include "scrivane/HTMLExport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "ZKFTestSupport.h"
+#include "scrivane/TextItem.h"
+
+namespace zk {
+namespace {
+
+using namespace test;
+
+// A document with the things a report has: a heading, a paragraph of
+// styled runs, a two-level list, a table with merged and coloured cells,
+// a picture, a page break and a hidden item.
+void BuildSample(TCustomScrivane& Doc, TZKStyle& Style) {
+  TZKTextStyle* heading = Style.GetTextStyles().Add();  // 3
+  heading->SetSize(18);
+  heading->SetStyle({zkfsBold});
+  heading->SetColor(0xFF1F4E79);
+  TZKTextStyle* link = Style.GetTextStyles().Add();  // 4
+  link->SetJump(true);
+  link->SetStyle({zkfsUnderline});
+  link->SetColor(0xFF0563C1);
+  Style.GetParaStyles()[1]->SetBackgroundColor(0xFFEEF3F8);
+  TCustomZKData& d = *Doc.GetZKData();
+  d.AddNLW(u"Quarterly <report> & \"notes\"", 3, 1);
+  d.AddNLW(u"Plain, ", 0, 0);
+  d.AddNLW(u"bold", 1, -1);
+  d.AddNLW(u" and red.", 2, -1);
+  d.AddNLW(u"A link", 4, -1)->SetTarget(u"https://example.invalid/a b?x=\"1\"");
+  d.AddNLW(u"secret", 0, -1)->SetHidden(true);
+  d.AddListMarker(0, 0, 0);
+  d.AddNLW(u"First", 0, -1);
+  d.AddListMarker(0, 1, 0);
+  d.AddNLW(u"Nested", 0, -1);
+  d.AddListMarker(0, 0, 0);
+  d.AddNLW(u"Second", 0, -1);
+  d.AddListMarker(1, 0, 0);
+  d.AddNLW(u"Bullet", 0, -1);
+  auto t = TZKTableItemInfo::CreateEx(3, 3, &d);
+  const char16_t* names[3][3] = {{u"Region", u"Q1", u"Q2"}, {u"North", u"10", u"12"}, {u"South", u"7", u"9"}};
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) {
+      t->GetCells(r, c)->Clear();
+      t->GetCells(r, c)->AddNLW(names[r][c], r == 0 ? 1 : 0, 0);
+    }
+  t->GetCells(0, 0)->SetColor(0xFFD9E2F3);
+  t->GetCells(2, 2)->SetColor(0x80FF0000);
+  t->MergeCells(1, 2, 1, 2, true);  // Q2 of North and South in one cell
+  t->SetColWidth(0, 120);
+  d.AddItem(u"", std::move(t));
+  d.AddPicture(u"", TZKGraphicHandler::CreateFromBytes(ReadFixture("pic_40x30.png")), 0, zkvaMiddle)->SetAlt(u"chart");
+  d.AddNLW(u"After the break", 0, 0)->SetPageBreakBefore(true);
+}
+
+std::string Html(TCustomScrivane& Doc, TZKHTMLSavingData& Sd) {
+  TBytesStream s;
+  SaveHTML(Doc, s, Sd);
+  const TBytes b = s.GetBytes();
+  return std::string(b.begin(), b.end());
+}
+
+class HtmlExportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Doc.SetStyle(Style.get());
+    BuildSample(Doc, *Style);
+  }
+  std::unique_ptr<TZKStyle> Style = MakeStyle();
+  TCustomScrivane Doc;
+};
+
+TEST_F(HtmlExportTest, StylesBecomeCSSClasses) {
+  TZKHTMLSavingData sd;
+  const std::string h = Html(Doc, sd);
+  EXPECT_NE(h.find("<!DOCTYPE html>"), std::string::npos);
+  EXPECT_NE(h.find(".ts1{font-family:'sans-serif';font-size:10pt;font-weight:bold;color:#000000;}"), std::string::npos);
+  EXPECT_NE(h.find(".ts3{font-family:'sans-serif';font-size:18pt;font-weight:bold;color:#1F4E79;}"), std::string::npos);
+  EXPECT_NE(h.find(".ps1{text-align:center;margin:0px 0px 0px 0px;background-color:#EEF3F8;}"), std::string::npos);
+  EXPECT_NE(h.find("<p class=\"ps1\"><span class=\"ts3\">Quarterly &lt;report&gt; &amp; &quot;notes&quot;</span></p>"),
+            std::string::npos);
+  EXPECT_NE(h.find("<span class=\"ts1\">bold</span>"), std::string::npos);
+  EXPECT_EQ(h.find("secret"), std::string::npos);  // hidden
+  EXPECT_NE(h.find("<a class=\"ts4\" href=\"https://example.invalid/a%20b?x=&quot;1&quot;\">A link</a>"),
+            std::string::npos);
+}
+
+TEST_F(HtmlExportTest, ListsNestByLevelWithTheirOwnMarkers) {
+  TZKHTMLSavingData sd;
+  const std::string h = Html(Doc, sd);
+  const size_t ol = h.find("<ol>");
+  ASSERT_NE(ol, std::string::npos);
+  const std::string lists = h.substr(ol, h.find("<table") - ol);
+  EXPECT_EQ(lists,
+            "<ol>\n"
+            "<li class=\"ps0\" style=\"list-style-type:&#39;1. &#39;;font-family:&#39;sans-serif&#39;;font-size:10pt;color:#000000;\"><span class=\"ts0\">First</span>"
+            "<ol>\n"
+            "<li class=\"ps0\" style=\"list-style-type:&#39;1.a &#39;;font-family:&#39;sans-serif&#39;;font-size:10pt;color:#000000;\"><span class=\"ts0\">Nested</span></li></ol>\n"
+            "</li>\n"
+            "<li class=\"ps0\" style=\"list-style-type:&#39;2. &#39;;font-family:&#39;sans-serif&#39;;font-size:10pt;color:#000000;\"><span class=\"ts0\">Second</span></li></ol>\n"
+            "<ul>\n"
+            "<li class=\"ps0\" style=\"list-style-type:&#39;\\2022  &#39;;font-family:&#39;sans-serif&#39;;font-size:10pt;color:#000000;\"><span class=\"ts0\">Bullet</span></li></ul>\n");
+}
+
+TEST_F(HtmlExportTest, TablesKeepMergesWidthsAndBackgrounds) {
+  TZKHTMLSavingData sd;
+  const std::string h = Html(Doc, sd);
+  EXPECT_NE(h.find("<colgroup><col style=\"width:120px\"><col><col></colgroup>"), std::string::npos);
+  EXPECT_NE(h.find("<td rowspan=\"2\" style=\"padding:2px 2px;"), std::string::npos);
+  EXPECT_NE(h.find("background-color:#D9E2F3;"), std::string::npos);
+  // The covered position (2, 2) writes no cell: the South row has two.
+  const size_t south = h.find("South");
+  const size_t rowEnd = h.find("</tr>", south);
+  const std::string rest = h.substr(south, rowEnd - south);
+  EXPECT_EQ(rest.find("<td"), rest.rfind("<td"));
+  // The merged content: 12, then the 9 of the absorbed cell as a paragraph of its own.
+  EXPECT_NE(h.find("<span class=\"ts0\">12</span></p>\n<p class=\"ps0\"><span class=\"ts0\">9</span></p>"),
+            std::string::npos);
+}
+
+TEST_F(HtmlExportTest, PicturesAsDataURIsOrFilesBeside) {
+  TZKHTMLSavingData sd;
+  sd.ImagesAsDataURIs = true;
+  std::string h = Html(Doc, sd);
+  EXPECT_NE(h.find("<img src=\"data:image/png;base64,iVBORw0KGgo"), std::string::npos);
+  EXPECT_NE(h.find("alt=\"chart\" width=\"40\" height=\"30\" style=\"vertical-align:middle;\">"), std::string::npos);
+
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "zk_html_export_test";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const UnicodeString file = U((dir / "page.html").string());
+  SaveHTML(Doc, file, u"Sample <page>");
+  std::ifstream in(dir / "page.html");
+  const std::string page((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(page.find("<title>Sample &lt;page&gt;</title>"), std::string::npos);
+  EXPECT_NE(page.find("<img src=\"page_img1.png\""), std::string::npos);
+  std::ifstream pic(dir / "page_img1.png", std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(pic)), {});
+  EXPECT_EQ(bytes, ReadFixture("pic_40x30.png"));
+  if (const char* keep = std::getenv("ZK_KEEP_HTML")) {
+    std::filesystem::copy(dir / "page.html", std::filesystem::path(keep) / "page.html",
+                          std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy(dir / "page_img1.png", std::filesystem::path(keep) / "page_img1.png",
+                          std::filesystem::copy_options::overwrite_existing);
+  }
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(HtmlExportTest, PageBreaksAreCSS) {
+  TZKHTMLSavingData sd;
+  const std::string h = Html(Doc, sd);
+  EXPECT_NE(h.find("<p class=\"ps0\" style=\"break-before:page;page-break-before:always;\">"
+                   "<span class=\"ts0\">After the break</span></p>"),
+            std::string::npos);
+}
+
+TEST(HtmlEscapeTest, TextAttributesAndCSSStringsAreEscaped) {
+  EXPECT_EQ(ZKHTMLEscape(u"<a href='x'>&\"</a>\u0001\t"), "&lt;a href=&#39;x&#39;&gt;&amp;&quot;&lt;/a&gt;&#xFFFD;\t");
+  EXPECT_EQ(ZKColorToCSS(0xFF102030), "#102030");
+  EXPECT_EQ(ZKColorToCSS(0x80102030), "rgba(16,32,48,0.502)");
+  EXPECT_EQ(ZKColorToCSS(0), "transparent");
+  // A font name cannot end the style element or the declaration.
+  std::unique_ptr<TZKStyle> st = MakeStyle();
+  st->GetTextStyles()[0]->SetFontName(u"x';}</style><script>alert(1)</script>");
+  TCustomScrivane doc;
+  doc.SetStyle(st.get());
+  doc.GetZKData()->AddNLW(u"t", 0, 0);
+  TZKHTMLSavingData sd;
+  const std::string h = Html(doc, sd);
+  EXPECT_EQ(h.find("<script>"), std::string::npos) << h;
+  EXPECT_NE(h.find("font-family:'x\\27 \\3B \\7D \\3C \\2F style\\3E \\3C script\\3E alert\\28 1\\29 \\3C \\2F script\\3E ';"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace zk
