@@ -229,6 +229,7 @@ void TZKDocBuilder::Commit() {
     for (int i = FListCount0; i < FStyle->GetListStyles().GetCount(); ++i)
       target->GetListStyles().AddCopy(*FStyle->GetListStyles().GetItem(i));
   }
+  if (FOptions.Replace) FTarget.Clear();
   FTarget.MoveItemsFrom(*FRoot);
   FTarget.MarkMarkersDirty();
 }

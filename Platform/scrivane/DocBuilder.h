@@ -57,6 +57,8 @@ struct TZKReaderOptions {
   int DefaultCodePage = 1252;
   // Pictures are left out.
   bool IgnorePictures = false;
+  // The loaded document replaces the target's items instead of following them.
+  bool Replace = false;
   // The settings of a control's RTF reader.
   static TZKReaderOptions FromRTFProperties(const TZKRTFReadProperties& P);
 };
@@ -128,8 +130,9 @@ class TZKDocBuilder {
   // Counts a table position against the load's bounds.
   void CountPositions(int64_t Positions);
 
-  // Moves the loaded document in after Target's last item; the styles added
-  // while loading are appended to Target's style first. Called once.
+  // Moves the loaded document in after Target's last item (in place of its
+  // items with the Replace option); the styles added while loading are
+  // appended to Target's style first. Called once.
   void Commit();
 
  private:

@@ -526,10 +526,12 @@ class THtmlReader {
       FLineStart = false;
     }
     if (out.empty()) return;
-    // A space held back from the text before goes with this text.
+    // A space at the end is held back for the text that follows.
+    const bool trailing = FSpace;
     OpenParagraph();
     FFlow->AddText(out, FBuilder.TextStyle(C.Run));
     FLineStart = false;
+    FSpace = trailing;
   }
 
   // ---- walking ----------------------------------------------------------------------------

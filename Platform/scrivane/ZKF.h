@@ -166,10 +166,14 @@ void WriteZKFExtraIntPropertyStr(TStream& Stream, int Prop, int32_t Value);
 void WriteZKFExtraStrPropertyStr(TStream& Stream, int Prop, const UnicodeString& Value);
 void WriteZKFExtraCustomPropertyInt(TStream& Stream, const UnicodeString& Name, int32_t Value);
 void WriteZKFExtraCustomPropertyStr(TStream& Stream, const UnicodeString& Name, const UnicodeString& Value);
-// The property lines of the base classes of an item (everything but its
-// text line and, for pictures, its picture line) and their number: the
-// anchor, hint and target, the custom numbered and named values, and the
-// rectangle settings that differ from a new item's.
+// The generic property lines of an item (everything but its text line and,
+// for pictures, its picture line): the anchor, the custom numbered and named
+// values the base class keeps, and every standard integer and string
+// property (TZKExtraIntProperty 1 and 3..10, TZKExtraStrProperty 1..4) that
+// the item answers through its virtual getters with a value that differs
+// from a new item's of its class. A derived item's own standard properties
+// (a shape's width, height and alternative text) are therefore among them;
+// it adds only its named lines.
 std::vector<std::string> ZKFBaseExtraPropertyLines(const TCustomZKItemInfo& Item);
 // Applies one property line ("i", "s", "c" or "anchor") to Item. False when
 // the line is none of these; a malformed line raises EReadError (without a

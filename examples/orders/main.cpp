@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "common/ExampleDatabase.h"
 #include "common/ExampleRun.h"
@@ -24,17 +25,18 @@ using namespace zk;
 using namespace zkexample;
 
 int main(int argc, char** argv) {
-  std::string db, out, templ = OrdersTemplatePath();
+  std::string templ = OrdersTemplatePath();
+  std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--template") == 0 && i + 1 < argc) templ = argv[++i];
-    else if (db.empty()) db = argv[i];
-    else if (out.empty()) out = argv[i];
-    else db.clear(), i = argc;
+    else args.push_back(argv[i]);
   }
-  if (db.empty() || out.empty()) {
+  if (args.size() != 2) {
     std::fprintf(stderr, "usage: example_orders <database> <output.docx|.html|.zkf> [--template <file.zkf>]\n");
     return 2;
   }
+  const std::string& db = args[0];
+  const std::string& out = args[1];
 
   try {
     TCustomScrivane doc;

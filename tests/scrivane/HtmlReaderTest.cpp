@@ -32,7 +32,8 @@ TEST_F(HtmlReaderTest, BlocksBecomeParagraphsAndWhitespaceCollapses) {
        "<p>  Hello \n  <b>bold</b>  world </p>\n<div>Two</div>loose <span style=\"display:none\">gone</span>text</body>"
        "</html>");
   EXPECT_EQ(test::Layout(Data), "|Hello bold world|Two|loose text");
-  EXPECT_EQ(Data.GetItemTextW(0), u"Hello ");
+  EXPECT_EQ(Data.GetItemTextW(0), u"Hello");
+  EXPECT_EQ(Data.GetItemTextW(1), u" bold");
   EXPECT_TRUE(TextOf(1).IsBold());
 }
 
@@ -81,9 +82,10 @@ TEST_F(HtmlReaderTest, InlineFormattingAndStyles) {
 
 TEST_F(HtmlReaderTest, EqualFormattingReusesStyles) {
   Load("<p><b>one</b> <strong>two</strong></p><p><b>three</b></p>");
+  // Runs of one style become one item.
+  ASSERT_EQ(test::Layout(Data), "|one two|three");
   EXPECT_EQ(Data.GetItemStyle(0), 1);  // the fixture's bold style
-  EXPECT_EQ(Data.GetItemStyle(2), 1);
-  EXPECT_EQ(Data.GetItemStyle(3), 1);
+  EXPECT_EQ(Data.GetItemStyle(1), 1);
 }
 
 TEST_F(HtmlReaderTest, ListsBecomeMarkersAndEveryListRestarts) {
@@ -96,7 +98,7 @@ TEST_F(HtmlReaderTest, ListsBecomeMarkersAndEveryListRestarts) {
   EXPECT_EQ(Data.GetMarkerText(8), u"1.");
   EXPECT_EQ(Data.GetMarkerText(10), u"9.");
   EXPECT_EQ(Data.GetMarkerText(12), u"10.");
-  EXPECT_EQ(Data.GetMarkerText(14), u"1.");
+  EXPECT_EQ(Data.GetMarkerText(13), u"1.");
   auto* inner = static_cast<TZKListMarkerItemInfo*>(Data.GetItem(2));
   EXPECT_EQ(inner->GetLevel(), 1);
   const TZKListStyle* list = Style->GetListStyles().GetItem(inner->GetListNo());

@@ -1,5 +1,7 @@
 #include "generation/fmxZKReportTableColorScales.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <utility>
 

@@ -380,6 +380,32 @@ TEST_F(TableGeneration, CopySettingsGivingNoCopiesGenerateRowsDownwards) {
   }
 }
 
+TEST_F(TableGeneration, CopySettingsThatDoNotFitMakeTheRuleInvalid) {
+  struct Case {
+    const char* Name;
+    int CopyFirstCol, CopyColCount, CopySpacing;
+    bool MergeSecondCopy;
+  } cases[] = {{"one copy only", 0, 3, 0, false},
+               {"beyond the table", 2, 2, 0, false},
+               {"negative spacing", 0, 1, -1, false},
+               {"copies differ", 0, 1, 0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Data()->Clear();
+    Errors.clear();
+    TZKReportTableItemInfo* t = AddTable(3, 3, {{"{n}", "", ""}, {"", "", ""}, {"{%title}", "", ""}});
+    if (c.MergeSecondCopy) ASSERT_TRUE(t->MergeCells(0, 1, 1, 2, false));
+    TZKRowGenerationRule* rule = AddRule(t, 0, 2, "items");
+    rule->SetCopyFirstCol(c.CopyFirstCol);
+    rule->SetCopyColCount(c.CopyColCount);
+    rule->SetCopySpacingColCount(c.CopySpacing);
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(Codes(), std::vector<TZKReportGeneratorError>{zkrgeRuleInvalidRange});
+    EXPECT_EQ(CellText(t, 0, 0), "{n}");
+    EXPECT_EQ(CellText(t, 2, 0), "T");
+  }
+}
+
 TEST_F(TableGeneration, ColumnCopiesNeedTheRecordCount) {
   Provider.Tables[u"items"]->UnknownCount = true;
   for (bool refuse : {true, false}) {
