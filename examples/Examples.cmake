@@ -1,6 +1,7 @@
 # The example hosts. Their shared pieces (the example database, the letters
-# template, running and saving) form a small library that the test of the
-# letters also links, so that CI runs the same template on the same data.
+# and orders templates, running and saving) form a small library that the
+# tests of the examples link too, so that CI runs the same templates on the
+# same data.
 set(_zk_examples ${CMAKE_CURRENT_SOURCE_DIR}/examples)
 file(GLOB _zk_example_common CONFIGURE_DEPENDS ${_zk_examples}/common/*.cpp)
 add_library(zk_examples STATIC ${_zk_example_common} ${_zk_examples}/letters/LettersTemplate.cpp

@@ -3,11 +3,17 @@
 // loaded saves and loads again to the same text, or raises and leaves the
 // target exactly as it was. The options come from the input's length, so
 // that the skipping paths (unknown items, pictures, style numbers) run too.
+// The library is started first, so that the report library's item classes
+// (report tables with their cells, rules and settings) are registered and
+// their records are read as such; the target documents hold one.
+//   build-fuzz/zkf_fuzz -dict=fuzz/zkf_fuzz.dict corpus/ fuzz/zkf_seeds/
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "fmxZKReportStartup.h"
+#include "generation/fmxZKReportTable.h"
 #include "rtl/Exceptions.h"
 #include "rtl/Stream.h"
 #include "scrivane/Scrivane.h"
@@ -35,6 +41,9 @@ void Prepare(TCustomScrivane& Doc, size_t Size) {
   st->GetParaStyles().Add()->SetAlignment(zkaCenter);
   Doc.GetZKData()->AddNLW(u"before", 0, 0);
   Doc.GetZKData()->AddItem(u"", TZKTableItemInfo::CreateEx(2, 2, Doc.GetZKData()));
+  auto report = TZKReportTableItemInfo::CreateEx(2, 2, Doc.GetZKData());
+  report->GetRowGenerationRules()->Add();
+  Doc.GetZKData()->AddItem(u"", std::move(report));
   TZKFOptions o = TZKDataRootProperties::DefaultZKFOptions();
   o.Set(zkfoIgnoreUnknownItems, Size & 1).Set(zkfoIgnoreUnknownPictures, Size & 2);
   o.Set(zkfoConvertUnknownStylesToZero, Size & 4).Set(zkfoCanChangeUnits, Size & 8);
@@ -42,6 +51,11 @@ void Prepare(TCustomScrivane& Doc, size_t Size) {
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  zk::ZKReportStartup();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   // A whole document.
@@ -78,11 +92,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
       Check(Save(*doc.GetZKData()) == before);
     }
   }
-  // A part of a table.
+  // A part of a table: a plain one, or the report table.
   {
     TCustomScrivane doc;
     Prepare(doc, Size);
-    auto* table = static_cast<TZKTableItemInfo*>(doc.GetZKData()->GetItem(1));
+    auto* table = static_cast<TZKTableItemInfo*>(doc.GetZKData()->GetItem(Size & 16 ? 2 : 1));
     const std::string before = Save(*doc.GetZKData());
     TReadOnlyMemoryStream s(Data, static_cast<int64_t>(Size));
     try {

@@ -174,6 +174,7 @@ bool TMemDataSet::InternalLast() {
 }
 
 bool TMemDataSet::InternalNext() {
+  if (FNextRaises) throw EDatabaseError(u"Cannot fetch the next record");
   if (FCursor < 0 || FCursor + 1 >= VisibleCount()) return false;
   ++FCursor;
   return true;

@@ -54,6 +54,9 @@ class TMemDataSet : public TDataSet {
   void SetLastRaises(bool Value) { FLastRaises = Value; }
   // Open raises EDatabaseError "Cannot open dataset".
   void SetOpenRaises(bool Value) { FOpenRaises = Value; }
+  // Next raises EDatabaseError "Cannot fetch the next record" (a fetch failing
+  // in the middle of a walk).
+  void SetNextRaises(bool Value) { FNextRaises = Value; }
   // RecordCount answers Value (for example 5 while 7 are held, or -1) instead
   // of the real count; std::nullopt restores the real count.
   void SetReportedRecordCount(std::optional<int64_t> Value) { FReportedCount = Value; }
@@ -90,6 +93,7 @@ class TMemDataSet : public TDataSet {
   UnicodeString FDetailFields;
   bool FLastRaises = false;
   bool FOpenRaises = false;
+  bool FNextRaises = false;
   std::optional<int64_t> FReportedCount;
   int FOpenCount = 0;
   int FLastCount = 0;

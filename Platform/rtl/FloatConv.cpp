@@ -393,7 +393,7 @@ std::vector<UnicodeString> SplitSections(const UnicodeString& f) {
     } else if (f[i] == u';') {
       out.push_back(f.substr(start, i - start));
       start = ++i;
-      if (out.size() == 2) break;  // the third section runs to the end
+      if (out.size() == 3) break;  // a fourth section and beyond are ignored
     } else {
       ++i;
     }

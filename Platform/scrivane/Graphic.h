@@ -43,6 +43,10 @@ class TZKGraphicFM : public TPersistent {
   virtual std::vector<uint8_t> GetEncodedBytes() const = 0;
   // A copy that the caller owns.
   virtual std::unique_ptr<TZKGraphicFM> Clone() const = 0;
+  // The picture encoded as a file of kind Kind into Out; false when this
+  // picture cannot give that kind. The default gives its own bytes for its
+  // own kind only; pictures drawn in memory also give PNG.
+  virtual bool GetEncodedBytesAs(TZKGraphicType Kind, std::vector<uint8_t>& Out) const;
 };
 
 // A picture kept as its encoded bytes.
@@ -59,6 +63,12 @@ class TZKEncodedGraphicFM : public TZKGraphicFM {
   std::vector<uint8_t> GetEncodedBytes() const override { return FBytes; }
   const std::vector<uint8_t>& GetBytes() const { return FBytes; }
   std::unique_ptr<TZKGraphicFM> Clone() const override;
+  // Copies another picture. A picture that has no kind yet takes the
+  // source's kind and bytes; one made for a kind (CreateGraphicByType)
+  // keeps its kind and takes the source encoded as that kind
+  // (GetEncodedBytesAs: a bitmap drawn in memory becomes PNG bytes), or
+  // raises EScrivaneError "Cannot convert a <kind> picture to <kind>" and
+  // stays as it was.
   void Assign(TPersistent* Source) override;
 
   void SetData(TZKGraphicType AType, std::vector<uint8_t> Bytes, int32_t AWidth, int32_t AHeight);

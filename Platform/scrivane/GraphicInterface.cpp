@@ -516,6 +516,13 @@ void TZKGraphicInterface::DrawPath(TZKFMXCanvas* ZKCanvas, bool Fill, bool Strok
 
 // ---- the factory ---------------------------------------------------------------
 
+namespace {
+uint64_t& CreatorGeneration() {
+  static uint64_t generation = 0;
+  return generation;
+}
+}  // namespace
+
 std::unique_ptr<TZKGraphicInterface> TZKGraphicInterfaceFactory::CreateDrawingGraphicInterface() {
   if (const TCreator& c = Creator()) {
     if (auto gi = c()) return gi;
@@ -526,7 +533,10 @@ std::unique_ptr<TZKGraphicInterface> TZKGraphicInterfaceFactory::CreateDrawingGr
 TZKGraphicInterfaceFactory::TCreator TZKGraphicInterfaceFactory::SetDrawingGraphicInterfaceCreator(TCreator C) {
   TCreator old = std::move(Creator());
   Creator() = std::move(C);
+  ++CreatorGeneration();
   return old;
 }
+
+uint64_t TZKGraphicInterfaceFactory::GetCreatorGeneration() { return CreatorGeneration(); }
 
 }  // namespace zk

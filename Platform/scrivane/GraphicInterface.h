@@ -321,6 +321,9 @@ class TZKGraphicInterfaceFactory {
   // the creator that was installed before (empty for the built-in one). Not
   // synchronised: hosts and tests set it before drawing starts.
   static TCreator SetDrawingGraphicInterfaceCreator(TCreator Creator);
+  // A number that changes whenever the creator is replaced, so that holders
+  // of a made interface (TZKStyle::GetGraphicInterface) know to make a new one.
+  static uint64_t GetCreatorGeneration();
 };
 
 }  // namespace zk

@@ -378,6 +378,18 @@ void THTMLWriter::Paragraph(TCustomZKData& Data, int First, int Last, std::vecto
 
 void THTMLWriter::Item(TCustomZKData& Data, int ItemNo) {
   TCustomZKItemInfo* it = Data.GetItem(ItemNo);
+  // Items that export themselves (shapes and other kinds of other modules)
+  // write their own markup through their SaveToHTML.
+  auto ownMarkup = [&] {
+    TMemoryStream s;
+    it->SaveToHTML(s, Data, ItemNo, it->GetItemText(), FSave);
+    if (const auto* p = static_cast<const char*>(s.GetMemory()))
+      FOut.append(p, static_cast<size_t>(s.GetSize()));
+  };
+  if (it->GetBoolValue(zkbqOwnExports)) {
+    ownMarkup();
+    return;
+  }
   const int styleNo = it->GetStyleNo();
   if (styleNo >= 0) {
     const TZKTextStyle* ts = FStyle && FStyle->GetTextStyles().IsValidIndex(styleNo) ? FStyle->GetTextStyles()[styleNo] : nullptr;
@@ -414,8 +426,9 @@ void THTMLWriter::Item(TCustomZKData& Data, int ItemNo) {
     FOut += img;
     return;
   }
-  // Item kinds of other modules write themselves in exports; without their
-  // export operation nothing is written for them.
+  // Item kinds of other modules write themselves in exports; the default
+  // operation writes nothing.
+  ownMarkup();
 }
 
 void THTMLWriter::Table(TZKTableItemInfo& T, const std::string& ExtraCSS) {

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
+#include "rtl/Stream.h"
 #include "scrivane/ItemRegistry.h"
 #include "scrivane/Style.h"
 #include "scrivane/ZKData.h"
+#include "scrivane/ZKF.h"
+#include "scrivane/ZKFInternal.h"
 
 namespace zk {
 
@@ -178,6 +182,44 @@ void TCustomZKItemInfo::CollectStyleReferences(TZKStyleReferences& Refs) const {
 void TCustomZKItemInfo::RemapStyles(const TZKStyleRemap& Map) {
   int p = TZKStyleRemap::Map(Map.ParaStyles, FParaNo);
   FParaNo = p < 0 ? 0 : p;
+}
+
+// ---- storage in ZKF -----------------------------------------------------------------------
+
+void TCustomZKItemInfo::SaveZKF(TStream& Stream, const TCustomZKData* Data, int ItemNo, int ParaNo,
+                                const UnicodeString& Name, bool ForceSameAsPrev) const {
+  // The property lines are collected first, so that the header announces
+  // exactly what follows it.
+  TMemoryStream props;
+  SaveZKFExtraProperties(props);
+  const auto* p = static_cast<const char*>(props.GetMemory());
+  const std::string_view lines(p ? p : "", static_cast<size_t>(props.GetSize()));
+  int64_t count = 0;
+  for (char c : lines) count += c == '\n';
+  const bool hasText = GetStyleNo() >= 0 || !Name.empty();
+  const bool tagsAreText = Data && Data->GetOptions().Contains(zkdoTagsAreText);
+  std::string header = ZKFNum(GetStyleNo()) + " " + ZKFNum(count + (hasText ? 1 : 0)) + " " + ZKFItemSavePara(ParaNo) +
+                       " " + ZKFNum(ZKItemOptionsToInt(GetItemOptions(), ForceSameAsPrev)) + " " +
+                       (hasText ? "1" : "0") + " " + ZKFSaveTag(tagsAreText, GetTag());
+  const std::string tail = ZKFItemHeaderTail(*this);
+  if (!tail.empty()) header += " " + tail;
+  ZKFWriteLine(Stream, header);
+  if (hasText) ZKFWriteLine(Stream, ZKFQuote(Name));
+  if (!lines.empty()) Stream.WriteBuffer(lines.data(), static_cast<int64_t>(lines.size()));
+}
+
+int TCustomZKItemInfo::GetZKFExtraPropertyCount() const {
+  return static_cast<int>(ZKFBaseExtraPropertyLines(*this).size());
+}
+
+void TCustomZKItemInfo::SaveZKFExtraProperties(TStream& Stream) const {
+  for (const std::string& l : ZKFBaseExtraPropertyLines(*this)) ZKFWriteLine(Stream, l);
+}
+
+bool TCustomZKItemInfo::ReadZKFLine(const std::string& Line) { return SetExtraPropertyFromZKFStr(Line); }
+
+bool TCustomZKItemInfo::SetExtraPropertyFromZKFStr(const std::string& Line) {
+  return ZKFSetExtraPropertyFromStr(*this, Line);
 }
 
 }  // namespace zk

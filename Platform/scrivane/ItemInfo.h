@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -32,6 +33,8 @@ namespace zk {
 class TCustomZKData;
 class TZKStyle;
 class TCustomZKItemInfo;
+class TStream;
+class TZKHTMLSavingData;
 
 // A named place attached to an item (bookmarks, link targets inside the
 // document). Its two string attributes are its name (first) and free data
@@ -194,6 +197,41 @@ class TCustomZKItemInfo : public TPersistent {
   virtual void RemapStyles(const TZKStyleRemap& Map);
   // Appends the item's plain text (text items their text, tabs a tab character).
   virtual void AppendPlainText(UnicodeString& Out) const {}
+
+  // ---- storage in ZKF (see ZKF.h for the record layout) ---------------------------
+  // Writes the item's whole record: its header line (style number, the count
+  // of the lines that follow, ParaNo, the options, whether a text line
+  // follows, the tag and the fields of its kind), its text line when it has
+  // one (Name: a text item's text, another item's name) and then the lines of
+  // SaveZKFExtraProperties. The header announces exactly the lines written.
+  // ForceSameAsPrev writes the item as continuing its line. Pictures and
+  // tables are written by the document writer itself (picture bytes, cells).
+  virtual void SaveZKF(TStream& Stream, const TCustomZKData* Data, int ItemNo, int ParaNo,
+                       const UnicodeString& Name, bool ForceSameAsPrev) const;
+  // The number of lines SaveZKFExtraProperties writes. A class that writes
+  // lines of its own adds them to the base count, by the same conditions.
+  virtual int GetZKFExtraPropertyCount() const;
+  // The property lines after the text line: the default writes
+  // ZKFBaseExtraPropertyLines (anchor, standard properties that differ from a
+  // new item's, kept custom values); derived classes append their own named
+  // lines (WriteZKFExtraCustomPropertyInt and friends).
+  virtual void SaveZKFExtraProperties(TStream& Stream) const;
+  // One line of the item's record after its text line. The default hands it
+  // to SetExtraPropertyFromZKFStr. False when the line is not understood (the
+  // reader then fails with the line number); a malformed line raises.
+  virtual bool ReadZKFLine(const std::string& Line);
+  // Applies a generic property line ("i", "s", "c", "anchor"): named lines
+  // reach SetExtraCustomProperty, numbered ones SetExtraIntPropertyEx and
+  // SetExtraStrProperty. False for any other line.
+  virtual bool SetExtraPropertyFromZKFStr(const std::string& Line);
+
+  // ---- HTML export ---------------------------------------------------------------------
+  // Writes the item's HTML for the page exporter (Data holds the item at
+  // ItemNo; Text is its text). Called for item kinds the exporter does not
+  // write itself (those that answer zkbqOwnExports, and kinds it does not
+  // know). The default writes nothing.
+  virtual void SaveToHTML(TStream& Stream, TCustomZKData& Data, int ItemNo, const UnicodeString& Text,
+                          TZKHTMLSavingData& SavingData) {}
 
  protected:
   friend class TCustomZKData;

@@ -100,6 +100,14 @@ std::vector<uint8_t> TZKRasterGraphicFM::GetPNGBytes() const {
   return s.GetBytes();
 }
 
+bool TZKRasterGraphicFM::GetEncodedBytesAs(TZKGraphicType Kind, std::vector<uint8_t>& Out) const {
+  if (Kind == zkgkPNG) {
+    Out = GetPNGBytes();
+    return true;
+  }
+  return TZKGraphicFM::GetEncodedBytesAs(Kind, Out);
+}
+
 std::unique_ptr<TZKEncodedGraphicFM> TZKRasterGraphicFM::ToPNGGraphic() const {
   return std::make_unique<TZKEncodedGraphicFM>(zkgkPNG, GetPNGBytes(), GetWidth(), GetHeight());
 }

@@ -59,6 +59,9 @@ class TZKRasterGraphicFM : public TZKGraphicFM {
   bool GetTransparent() const { return FTransparent; }
   void SetTransparent(bool V) { FTransparent = V; }
 
+  // Its BMP bytes as a bitmap, its PNG bytes as PNG.
+  bool GetEncodedBytesAs(TZKGraphicType Kind, std::vector<uint8_t>& Out) const override;
+
   // The picture as a PNG file; empty for an empty picture.
   std::vector<uint8_t> GetPNGBytes() const;
   // The picture as a PNG picture that the caller owns.

@@ -236,11 +236,13 @@ class TRtfReader {
     const TDest dest = FStack.back().Dest;
     const TDest outer = FStack.size() > 1 ? FStack[FStack.size() - 2].Dest : TDest::Skip;
     EndDestination(dest, outer);
+    // The document's own state stays for what is finished after its group closed.
+    if (FStack.size() == 1) FLastGroup = FStack.back();
     FStack.pop_back();
     FStarred = false;
   }
 
-  TGroup& G() { return FStack.back(); }
+  TGroup& G() { return FStack.empty() ? FLastGroup : FStack.back(); }
 
   void ControlWord() {
     if (FPos >= FSize) return;
@@ -1058,6 +1060,7 @@ class TRtfReader {
   TZKDocBuilder FBuilder;
   TZKFlowWriter FRootFlow;
   std::vector<TGroup> FStack;
+  TGroup FLastGroup;
   bool FStarred = false;
   int FSkipChars = 0;
   int FCodePage = 1252;

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "rtl/PropertyStream.h"
+#include "scrivane/GraphicInterface.h"
 
 namespace zk {
 
@@ -324,6 +325,17 @@ int TZKListStyles::FindEqual(const TZKListStyle& Style, bool IgnoreName) const {
 // ---- TZKStyle ------------------------------------------------------------
 
 TZKStyle::TZKStyle(TComponent* AOwner) : TComponent(AOwner) { ResetToDefaults(); }
+
+TZKStyle::~TZKStyle() = default;
+
+TZKGraphicInterface* TZKStyle::GetGraphicInterface() const {
+  const uint64_t generation = TZKGraphicInterfaceFactory::GetCreatorGeneration();
+  if (!FGraphicInterface || FGraphicInterfaceGeneration != generation) {
+    FGraphicInterface = TZKGraphicInterfaceFactory::CreateDrawingGraphicInterface();
+    FGraphicInterfaceGeneration = generation;
+  }
+  return FGraphicInterface.get();
+}
 
 void TZKStyle::ResetToDefaults() {
   FTextStyles.Clear();

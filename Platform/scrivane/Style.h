@@ -377,12 +377,22 @@ class TZKListStyles : public TZKStyleList<TZKListStyle> {
 };
 
 // ---- the style ---------------------------------------------------------------
+class TZKGraphicInterface;
+
 class TZKStyle : public TComponent {
   ZK_CLASS(TZKStyle, TComponent)
 
   // A style with one text style (sans-serif, 10 points, black) and one
   // left-aligned paragraph style, in pixel units.
   explicit TZKStyle(TComponent* AOwner = nullptr);
+  ~TZKStyle() override;
+
+  // The drawing interface that painting code of documents with this style
+  // uses (table highlighting, shapes): made by
+  // TZKGraphicInterfaceFactory::CreateDrawingGraphicInterface on first use
+  // and owned by the style. When the factory's creator is replaced, the next
+  // call makes a new one (pointers taken before are then no longer valid).
+  TZKGraphicInterface* GetGraphicInterface() const;
 
   TZKTextStyles& GetTextStyles() { return FTextStyles; }
   const TZKTextStyles& GetTextStyles() const { return FTextStyles; }
@@ -484,6 +494,8 @@ class TZKStyle : public TComponent {
   TAlphaColor FSelColor = 0xFF3399FF;
   TAlphaColor FInactiveSelColor = TAlphaColors::LightGray;
   TZKOpacity FSelOpacity = 40000;
+  mutable std::unique_ptr<TZKGraphicInterface> FGraphicInterface;
+  mutable uint64_t FGraphicInterfaceGeneration = 0;
 };
 
 }  // namespace zk

@@ -52,7 +52,12 @@ class TZKFItemWriter {
   explicit TZKFItemWriter(TZKFOptions Options) : FOptions(Options) {}
   // The records of items First..Last of Data.
   void WriteItems(const TCustomZKData& Data, int First, int Last, TZKFLines& Out) const;
-  void WriteItem(const TCustomZKItemInfo& Item, TZKFLines& Out) const;
+  // One item record. Items other than pictures and tables write themselves
+  // (TCustomZKItemInfo::SaveZKF); the record is checked to announce exactly
+  // the lines it holds (EScrivaneError otherwise). ItemNo is the item's index
+  // in Data (-1 when unknown).
+  void WriteItem(const TCustomZKItemInfo& Item, TZKFLines& Out, const TCustomZKData* Data = nullptr,
+                 int ItemNo = -1) const;
   // The cell records of the rectangle (positions relative to its corner).
   // Without Merges every position is a single cell; a merged cell reaching
   // out of the rectangle keeps its content in its clipped part with its
@@ -64,6 +69,11 @@ class TZKFItemWriter {
  private:
   TZKFOptions FOptions;
 };
+
+// The kind-specific fields of an item header after the tag (table: rows
+// and columns; rectangle items: ZKFRectItemHeaderTail; tab: text style; list
+// marker: list, level, start value, start flag; break: colour, width, style).
+std::string ZKFItemHeaderTail(const TCustomZKItemInfo& Item);
 
 // The signature and units lines.
 void ZKFWriteStart(TZKFLines& Out, TZKStyleUnits Units);

@@ -359,8 +359,10 @@ void TZKFReader::ReadItemLine(int Line, TCustomZKItemInfo& Item) const {
     }
     return;
   }
+  // Every other line goes to the item, so that derived classes read lines of
+  // their own; the default applies the generic property lines.
   bool known = false;
-  Guard(Line, [&] { known = ZKFApplyPropertyFields(Item, f); });
+  Guard(Line, [&] { known = Item.ReadZKFLine(std::string(this->Line(Line))); });
   if (!known) Fail(Line, u"unknown property line " + Q(this->Line(Line).substr(0, 20)));
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "rtl/PropertyStream.h"
 #include "scrivane/DocObject.h"
@@ -238,10 +239,7 @@ void ReadZKColorOpacity(TReader& Reader, TAlphaColor& Color) {
 
 // ---- item records ------------------------------------------------------------------------------
 
-namespace {
-
-// The kind-specific fields after the tag.
-std::string HeaderTail(const TCustomZKItemInfo& Item) {
+std::string ZKFItemHeaderTail(const TCustomZKItemInfo& Item) {
   if (const auto* t = ObjectAs<TZKTableItemInfo>(&Item)) return ZKFNum(t->GetRowCount()) + " " + ZKFNum(t->GetColCount());
   if (ObjectAs<TZKRectItemInfo>(&Item)) return ZKFRectItemHeaderTail(Item);
   if (const auto* t = ObjectAs<TZKTabItemInfo>(&Item)) return ZKFNum(t->GetTextStyleNo());
@@ -252,6 +250,8 @@ std::string HeaderTail(const TCustomZKItemInfo& Item) {
     return ZKFColor(b->GetColor()) + " " + ZKFNum(b->GetLineWidth()) + " " + ZKFNum(b->GetBreakStyle());
   return {};
 }
+
+namespace {
 
 // A cell with one empty paragraph and default settings, for positions of a
 // merged cell cut by the edge of a saved rectangle.
@@ -265,16 +265,65 @@ void WriteDefaultCell(int Row, int Col, int TextStyle, int ParaStyle, TZKFLines&
 }  // namespace
 
 void TZKFItemWriter::WriteItems(const TCustomZKData& Data, int First, int Last, TZKFLines& Out) const {
-  for (int i = First; i <= Last; ++i) WriteItem(*Data.GetItem(i), Out);
+  for (int i = First; i <= Last; ++i) WriteItem(*Data.GetItem(i), Out, &Data, i);
 }
 
-void TZKFItemWriter::WriteItem(const TCustomZKItemInfo& Item, TZKFLines& Out) const {
+namespace {
+
+std::string_view StreamText(TMemoryStream& S) {
+  const auto* p = static_cast<const char*>(S.GetMemory());
+  return p ? std::string_view(p, static_cast<size_t>(S.GetSize())) : std::string_view();
+}
+
+// Appends the lines an item wrote, checking that they end with a line end.
+void AppendWritten(const TCustomZKItemInfo& Item, std::string_view Text, TZKFLines& Out) {
+  if (!Text.empty() && Text.back() != '\n')
+    throw EScrivaneError(u"The item of class " + Item.ClassName() + u" wrote an unterminated ZKF line");
+  for (char c : Text) Out.Count += c == '\n';
+  Out.Text.append(Text);
+}
+
+}  // namespace
+
+void TZKFItemWriter::WriteItem(const TCustomZKItemInfo& Item, TZKFLines& Out, const TCustomZKData* Data,
+                               int ItemNo) const {
+  if (!Data) Data = Item.GetOwnerData();
+  const auto* g = ObjectAs<TZKGraphicItemInfo>(&Item);
+  const auto* t = ObjectAs<TZKTableItemInfo>(&Item);
+  if (!g && !t) {
+    // The item writes its own record; a record that announces another
+    // number of lines than it holds would make the whole document unreadable.
+    TMemoryStream s;
+    Item.SaveZKF(s, Data, ItemNo, Item.GetParaNo(), Item.GetItemText(), false);
+    const std::string_view text = StreamText(s);
+    const size_t eol = text.find('\n');
+    int64_t announced = -1;
+    if (eol != std::string_view::npos) {
+      try {
+        const TZKFFields f = ZKFSplitFields(text.substr(0, eol));
+        if (f.size() >= 2) announced = ZKFFieldInt64(f[1]);
+      } catch (const Exception&) {
+        announced = -1;
+      }
+    }
+    TZKFLines rec;
+    AppendWritten(Item, text, rec);
+    if (announced < 0 || announced != rec.Count - 1)
+      throw EScrivaneError(u"The item of class " + Item.ClassName() +
+                           u" wrote a ZKF record whose header does not match its lines");
+    Out.Append(rec);
+    return;
+  }
+
   TZKFLines body;
-  const bool isText = Item.GetStyleNo() >= 0;
-  const bool hasText = isText || !Item.GetItemText().empty();
+  const bool hasText = !Item.GetItemText().empty();
   if (hasText) body.Add(ZKFQuote(Item.GetItemText()));
-  for (const std::string& l : ZKFBaseExtraPropertyLines(Item)) body.Add(l);
-  if (const auto* g = ObjectAs<TZKGraphicItemInfo>(&Item)) {
+  {
+    TMemoryStream s;
+    Item.SaveZKFExtraProperties(s);
+    AppendWritten(Item, StreamText(s), body);
+  }
+  if (g) {
     const TZKGraphicFM* pic = g->GetGraphic();
     if (pic && FOptions.Contains(zkfoSavePictureBytes)) {
       const std::vector<uint8_t> bytes = pic->GetEncodedBytes();
@@ -283,13 +332,14 @@ void TZKFItemWriter::WriteItem(const TCustomZKItemInfo& Item, TZKFLines& Out) co
                  ZKFNum(pic->GetHeight()) + " " + ZKFHex(bytes.data(), bytes.size()));
     }
   }
-  if (const auto* t = ObjectAs<TZKTableItemInfo>(&Item)) WriteTableBody(*t, body);
+  if (t) WriteTableBody(*t, body);
 
+  const bool tagsAreText = Data && Data->GetOptions().Contains(zkdoTagsAreText);
   std::string header = ZKFNum(Item.GetStyleNo()) + " " + ZKFNum(body.Count) + " " +
                        ZKFItemSavePara(Item.GetParaNo()) + " " +
                        ZKFNum(ZKItemOptionsToInt(Item.GetItemOptions(), false)) + " " + Bool01(hasText) + " " +
-                       ZKFSaveTag(false, Item.GetTag());
-  const std::string tail = HeaderTail(Item);
+                       ZKFSaveTag(tagsAreText, Item.GetTag());
+  const std::string tail = ZKFItemHeaderTail(Item);
   if (!tail.empty()) header += " " + tail;
   Out.Add(header);
   Out.Append(body);

@@ -4,14 +4,11 @@
 
 #include <cstdio>
 
-#if __has_include("scrivane/DocxWriter.h")
-#include "scrivane/DocxWriter.h"
-#define ZK_EXAMPLE_HAS_DOCX 1
-#endif
 #include "expressions/fmxZKReportErrors.h"
 #include "rtl/Exceptions.h"
 #include "rtl/Stream.h"
 #include "rtl/Thread.h"
+#include "scrivane/DocxWriter.h"
 #include "scrivane/HTMLExport.h"
 #include "scrivane/Scrivane.h"
 #include "scrivane/ZKF.h"
@@ -124,13 +121,8 @@ void SaveHTMLPage(TCustomScrivane& Doc, const std::string& Path, const std::stri
 }
 
 void SaveDocX(TCustomScrivane& Doc, const std::string& Path) {
-#ifdef ZK_EXAMPLE_HAS_DOCX
   TFileStream file(UTF8ToString(Path), fmCreate);
-  SaveDocX(Doc, file);
-#else
-  (void)Doc;
-  throw Exception(u"DOCX export is not available in this build; \"" + UTF8ToString(Path) + u"\" was not written");
-#endif
+  zk::SaveDocX(*Doc.GetZKData(), file);
 }
 
 namespace {

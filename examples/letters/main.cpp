@@ -85,16 +85,10 @@ int main(int argc, char** argv) {
     const std::string docx = outDir + "/letters.docx";
     SaveZKF(doc, zkf);
     SaveHTMLPage(doc, html, "Letters to our customers");
-    int rc = errors == 0 ? 0 : 1;
-    try {
-      SaveDocX(doc, docx);
-    } catch (const Exception& E) {
-      std::fprintf(stderr, "letters: %s\n", E.what());
-      rc = 3;
-    }
+    SaveDocX(doc, docx);
     std::printf("letters: written\n");
     for (const std::string& p : {zkf, html, docx}) Report(p);
-    return rc;
+    return errors == 0 ? 0 : 1;
   } catch (const std::exception& E) {
     std::fprintf(stderr, "letters: %s\n", E.what());
     return 1;

@@ -19,7 +19,7 @@ const char16_t* const OrdersQuery = u"SELECT id, customer, order_date, qty, pric
 namespace {
 
 enum { tsBody, tsTitle, tsHeader, tsTotal };
-enum { psBody, psTitle, psRight, psCenter };
+enum { psBody, psTitle, psRight, psCenter, psTotal };
 
 void SetUpStyles(TZKStyle& Style) {
   TZKTextStyles& text = Style.GetTextStyles();
@@ -57,6 +57,9 @@ void SetUpStyles(TZKStyle& Style) {
   TZKParaStyle* center = para.Add();
   center->SetStyleName(u"Center");
   center->SetAlignment(zkaCenter);
+  TZKParaStyle* totalPara = para.Add();
+  totalPara->SetStyleName(u"Total");
+  totalPara->SetSpaceBefore(10);
 }
 
 struct TColumn {
@@ -120,7 +123,7 @@ void BuildOrdersTemplate(TCustomScrivane& Doc) {
   rule->SetScript(zkrsAfterRecord, &after);
 
   d->AddItem(u"", std::move(table));
-  d->AddNLW(u"Total: {=tonumber(%total) float \"0.00\"}", tsTotal, psBody);
+  d->AddNLW(u"Total: {=tonumber(%total) float \"0.00\"}", tsTotal, psTotal);
 }
 
 }  // namespace zkexample

@@ -333,3 +333,26 @@ TEST(OwnedCollection, KnowsItsOwnerForNamePaths) {
   EXPECT_EQ(c.GetNamePath(), u"TColNote.TOwnedCollection");
   EXPECT_EQ(c.GetItem(1)->GetNamePath(), u"TColNote.TOwnedCollection[1]");
 }
+
+TEST(OwnedCollection, AssignRecreatesTheItemsAndKeepsItsOwnOwner) {
+  RegisterClass<TColBoldNote>();
+  TColNote ownerA(nullptr), ownerB(nullptr);
+  TOwnedCollection src(&ownerA, TCollectionItemClass::Of<TColNote>());
+  AddNote(src, u"plain");
+  auto* bold = static_cast<TColBoldNote*>(src.AddItem(std::make_unique<TColBoldNote>(&src)));
+  bold->Text = u"bold";
+  bold->Weight = 900;
+
+  TOwnedCollection dst(&ownerB, TCollectionItemClass::Of<TColNote>());
+  AddNote(dst, u"old");
+  dst.Assign(&src);
+  EXPECT_EQ(dst.GetOwner(), &ownerB);
+  ASSERT_EQ(dst.GetCount(), 2);
+  EXPECT_EQ(Texts(dst), "plain,bold");
+  ASSERT_EQ(dst.GetItem(1)->ClassType(), TColBoldNote::StaticClass());
+  EXPECT_NE(dst.GetItem(1), src.GetItem(1));  // a copy, not the source's item
+  EXPECT_EQ(dst.ItemAs<TColBoldNote>(1)->Weight, 900);
+  EXPECT_EQ(dst.GetItem(1)->GetCollection(), &dst);
+  EXPECT_EQ(src.GetCount(), 2);
+  UnregisterClass(TColBoldNote::StaticClass());
+}

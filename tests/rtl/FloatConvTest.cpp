@@ -144,7 +144,9 @@ TEST(StrToFloat, ParsesWithTheSettingsSeparator) {
   for (const auto& c : cases) {
     double v = -777;
     EXPECT_EQ(TryStrToFloat(c.S, v), c.Ok) << ToUtf8(c.S);
-    if (c.Ok) EXPECT_DOUBLE_EQ(v, c.V) << ToUtf8(c.S);
+    if (c.Ok) {
+      EXPECT_DOUBLE_EQ(v, c.V) << ToUtf8(c.S);
+    }
   }
   double v = 0;
   EXPECT_TRUE(TryStrToFloat(u"1,5", v, CommaSettings()));
@@ -216,6 +218,8 @@ TEST(FormatFloat, SectionsForNegativeAndZero) {
       {u"0;-0;", 0, u"0"},
       {u"\"a;b\"0;\"neg\"0", -1, u"neg1"},
       {u";\"neg\"", 2, u"2"},
+      {u"0;(0);\"z\";\"fourth\"", 0, u"z"},  // sections past the third are ignored
+      {u"0;(0);\"z\";\"fourth\"", -4, u"(4)"},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatFloat(c.F, c.V), c.Text) << ToUtf8(c.F) << " " << c.V;
 }

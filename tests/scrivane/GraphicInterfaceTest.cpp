@@ -12,6 +12,7 @@
 
 #include "fmx/Bitmap.h"
 #include "scrivane/RasterGraphic.h"
+#include "scrivane/Style.h"
 
 namespace zk {
 namespace {
@@ -439,6 +440,23 @@ TEST(GraphicInterfaceFactory, HandsOutTheInstalledInterfaceUntilTheBuiltInIsRest
   EXPECT_TRUE(mine);
   auto gi = TZKGraphicInterfaceFactory::CreateDrawingGraphicInterface();
   EXPECT_EQ(dynamic_cast<TCountingInterface*>(gi.get()), nullptr);
+}
+
+TEST(GraphicInterfaceFactory, AStyleKeepsItsInterfaceAndFollowsTheFactory) {
+  TZKStyle style;
+  TZKGraphicInterface* built = style.GetGraphicInterface();
+  ASSERT_NE(built, nullptr);
+  EXPECT_EQ(style.GetGraphicInterface(), built);  // made once, owned by the style
+  EXPECT_EQ(dynamic_cast<TCountingInterface*>(built), nullptr);
+  auto previous = TZKGraphicInterfaceFactory::SetDrawingGraphicInterfaceCreator(
+      [] { return std::make_unique<TCountingInterface>(); });
+  TCountingInterface::Rects.clear();
+  TZKGraphicInterface* counting = style.GetGraphicInterface();
+  ASSERT_NE(dynamic_cast<TCountingInterface*>(counting), nullptr);
+  counting->Rectangle(nullptr, 0, 0, 5, 5);
+  EXPECT_EQ(TCountingInterface::Rects.size(), 1u);
+  TZKGraphicInterfaceFactory::SetDrawingGraphicInterfaceCreator(previous);
+  EXPECT_EQ(dynamic_cast<TCountingInterface*>(style.GetGraphicInterface()), nullptr);
 }
 
 TEST(GraphicHelpers, PhysicalOpacityMapsHundredThousandsOntoBytes) {

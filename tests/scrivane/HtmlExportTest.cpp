@@ -161,6 +161,30 @@ TEST_F(HtmlExportTest, PageBreaksAreCSS) {
             std::string::npos);
 }
 
+TEST(HtmlItemHookTest, ItemsThatExportThemselvesWriteTheirOwnMarkup) {
+  RegisterTestClasses();
+  std::unique_ptr<TZKStyle> style = MakeStyle();
+  TCustomScrivane doc;
+  doc.SetStyle(style.get());
+  TCustomZKData& d = *doc.GetZKData();
+  d.AddNLW(u"Before ", 0, 0);
+  auto shape = std::make_unique<TTestShape>(&d);
+  shape->Alt = u"a <shape>";
+  shape->Color = 0xFF00FF00;
+  shape->SetSameAsPrev(true);
+  d.AddItem(u"", std::move(shape));
+  TZKHTMLSavingData sd;
+  EXPECT_NE(Html(doc, sd).find("<p class=\"ps0\"><span class=\"ts0\">Before </span><span class=\"shape\" "
+                               "data-item=\"1\" title=\"a &lt;shape&gt;\" style=\"background:#00FF00\"></span></p>"),
+            std::string::npos)
+      << Html(doc, sd);
+  // A kind of its own with the default operation writes nothing.
+  TZKRectItemInfo plain(&d);
+  TBytesStream s;
+  plain.SaveToHTML(s, d, 0, u"", sd);
+  EXPECT_EQ(s.GetSize(), 0);
+}
+
 TEST(HtmlEscapeTest, TextAttributesAndCSSStringsAreEscaped) {
   EXPECT_EQ(ZKHTMLEscape(u"<a href='x'>&\"</a>\u0001\t"), "&lt;a href=&#39;x&#39;&gt;&amp;&quot;&lt;/a&gt;&#xFFFD;\t");
   EXPECT_EQ(ZKColorToCSS(0xFF102030), "#102030");

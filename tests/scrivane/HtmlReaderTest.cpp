@@ -6,17 +6,13 @@
 
 #include <string>
 
-#include "ScrivaneTestSupport.h"
+#include "DocFormatTestSupport.h"
 #include "scrivane/RectItem.h"
 #include "scrivane/TableItem.h"
 #include "scrivane/TextItem.h"
 
 namespace zk {
 namespace {
-
-// A 2 x 3 red PNG, as base64.
-const char* const kPngBase64 =
-    "iVBORw0KGgoAAAANSUhEUgAAAAIAAAADCAYAAAC56t6BAAAAEUlEQVR4nGP4z8DwH4QZMBgAoXkL9U3EmgcAAAAASUVORK5CYII=";
 
 class HtmlReaderTest : public ::testing::Test, public test::TDocFixture {
  protected:
@@ -107,23 +103,6 @@ TEST_F(HtmlReaderTest, ListsBecomeMarkersAndEveryListRestarts) {
   EXPECT_EQ(list->GetLevel(1)->GetListType(), zkltDecimal);
 }
 
-std::string Grid(const TZKTableItemInfo& T) {
-  std::string out;
-  for (int r = 0; r < T.GetRowCount(); ++r) {
-    if (r) out += " | ";
-    for (int c = 0; c < T.GetColCount(); ++c) {
-      if (c) out += " ";
-      const TZKTableCellData* cell = T.GetCells(r, c);
-      if (!cell) { out += "."; continue; }
-      std::string text = UTF8Encode(cell->GetAllText());
-      out += text.empty() ? "_" : text;
-      if (cell->GetRowSpan() > 1 || cell->GetColSpan() > 1)
-        out += std::to_string(cell->GetRowSpan()) + "x" + std::to_string(cell->GetColSpan());
-    }
-  }
-  return out;
-}
-
 TEST_F(HtmlReaderTest, TablesWithSpansHeadersAndColours) {
   Load("<p>before</p><table border=1 cellpadding=4><caption>Cap</caption>"
        "<tr><th colspan=2>H</th><td rowspan=3>R</td></tr>"
@@ -131,7 +110,7 @@ TEST_F(HtmlReaderTest, TablesWithSpansHeadersAndColours) {
        "<tr><td>c<br>d</td></tr></table>after");
   ASSERT_EQ(test::Layout(Data), "|before|Cap|<table>|after");
   auto* t = static_cast<TZKTableItemInfo*>(Data.GetItem(2));
-  EXPECT_EQ(Grid(*t), "H1x2 . R3x1 | a b . | c\r\nd _ .");
+  EXPECT_EQ(test::Grid(*t), "H1x2 . R3x1 | a b . | c\r\nd _ .");
   const TCustomZKData* h = t->GetCells(0, 0);
   EXPECT_TRUE(Style->GetTextStyles().GetItem(h->GetItemStyle(0))->IsBold());
   EXPECT_EQ(Style->GetParaStyles().GetItem(h->GetItemPara(0))->GetAlignment(), zkaCenter);
@@ -148,7 +127,7 @@ TEST_F(HtmlReaderTest, NestedTablesStayInTheirCell) {
 }
 
 TEST_F(HtmlReaderTest, DataUriPicturesAreLoaded) {
-  Load(std::string("<p>x<img src=\"data:image/png;base64,") + kPngBase64 +
+  Load(std::string("<p>x<img src=\"data:image/png;base64,") + test::PngBase64() +
        "\" width=\"20\" alt=\"dot\"><img src=\"http://example.invalid/a.png\">y</p>");
   ASSERT_EQ(test::Layout(Data), "|x<pic>y");
   auto* pic = static_cast<TZKGraphicItemInfo*>(Data.GetItem(1));

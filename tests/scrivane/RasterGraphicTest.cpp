@@ -132,5 +132,45 @@ TEST(RasterGraphic, TakesOverOrCopiesABitmap) {
   EXPECT_EQ(stored.GetBytes(), owner.GetEncodedBytes());
 }
 
+TEST(GraphicHandler, APictureMadeForPNGTakesARasterPictureAsPNGBytes) {
+  auto raster = TZKGraphicHandler::CreateBitmap(6, 4, true);
+  TZKGraphicHandler::FillBitmapGraphic(raster.get(), 0xFF336699);
+  std::unique_ptr<TZKGraphicFM> png = TZKGraphicHandler::CreateGraphicByType(zkgkPNG);
+  png->Assign(raster.get());
+  EXPECT_EQ(png->GetGraphicType(), zkgkPNG);
+  EXPECT_EQ(png->GetWidth(), 6);
+  EXPECT_EQ(png->GetHeight(), 4);
+  const std::vector<uint8_t> bytes = png->GetEncodedBytes();
+  EXPECT_EQ(bytes, raster->GetPNGBytes());
+  TZKGraphicInfo info;
+  ASSERT_TRUE(TZKGraphicHandler::GetGraphicInfo(bytes, info));
+  EXPECT_EQ(info.Type, zkgkPNG);
+  EXPECT_EQ(info.Width, 6);
+  // And back: the pixels come through.
+  TZKRasterGraphicFM again;
+  again.Assign(png.get());
+  EXPECT_EQ(again.GetBitmap().GetPixels(), raster->GetBitmap().GetPixels());
+}
+
+TEST(GraphicHandler, PicturesMadeForAKindRefuseWhatCannotBecomeThatKind) {
+  auto raster = TZKGraphicHandler::CreateBitmap(2, 2, true);
+  std::unique_ptr<TZKGraphicFM> jpeg = TZKGraphicHandler::CreateGraphicByType(zkgkJPEG);
+  try {
+    jpeg->Assign(raster.get());
+    FAIL() << "no error";
+  } catch (const EScrivaneError& E) {
+    EXPECT_EQ(E.Message(), u"Cannot convert a bitmap picture to JPEG");
+  }
+  EXPECT_TRUE(jpeg->IsEmpty());  // unchanged
+  // A picture without a kind takes the source's; one of the same kind copies.
+  TZKEncodedGraphicFM any;
+  any.Assign(raster.get());
+  EXPECT_EQ(any.GetGraphicType(), zkgkBitmap);
+  EXPECT_EQ(any.GetEncodedBytes(), raster->GetEncodedBytes());
+  std::unique_ptr<TZKGraphicFM> bmp = TZKGraphicHandler::CreateGraphicByType(zkgkBitmap);
+  bmp->Assign(raster.get());
+  EXPECT_EQ(bmp->GetEncodedBytes(), raster->GetEncodedBytes());
+}
+
 }  // namespace
 }  // namespace zk

@@ -2,22 +2,21 @@
 // skipped destinations and malformed input.
 #include "scrivane/RtfReader.h"
 
+#include "scrivane/DocumentLoader.h"
+#include "scrivane/DocumentReaders.h"
+#include "scrivane/Scrivane.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "ScrivaneTestSupport.h"
+#include "DocFormatTestSupport.h"
 #include "scrivane/RectItem.h"
 #include "scrivane/TableItem.h"
 #include "scrivane/TextItem.h"
 
 namespace zk {
 namespace {
-
-// A 2 x 3 red PNG.
-const char* const kPngHex =
-    "89504e470d0a1a0a0000000d4948445200000002000000030806000000b9eade810000001149444154789c63f8cfc0f01f8419301800a179"
-    "0bf54dc49a070000000049454e44ae426082";
 
 class RtfReaderTest : public ::testing::Test, public test::TDocFixture {
  protected:
@@ -185,25 +184,6 @@ TEST_F(RtfReaderTest, ListsBecomeMarkersAndDropTheirFallbackText) {
   EXPECT_EQ(Data.GetMarkerText(4), u"5.");
 }
 
-// Rows separated by " | ": each position's text ("RxC" added for merged
-// cells), "." where a merged cell covers it.
-std::string Grid(const TZKTableItemInfo& T) {
-  std::string out;
-  for (int r = 0; r < T.GetRowCount(); ++r) {
-    if (r) out += " | ";
-    for (int c = 0; c < T.GetColCount(); ++c) {
-      if (c) out += " ";
-      const TZKTableCellData* cell = T.GetCells(r, c);
-      if (!cell) { out += "."; continue; }
-      std::string text = UTF8Encode(cell->GetAllText());
-      out += text.empty() ? "_" : text;
-      if (cell->GetRowSpan() > 1 || cell->GetColSpan() > 1)
-        out += std::to_string(cell->GetRowSpan()) + "x" + std::to_string(cell->GetColSpan());
-    }
-  }
-  return out;
-}
-
 TEST_F(RtfReaderTest, TablesWithHorizontalAndVerticalMerges) {
   Load("{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}before\\par"
        "\\trowd\\clvmgf\\cellx1000\\cellx3000\\pard\\intbl a\\cell\\pard\\intbl b\\cell\\row"
@@ -212,7 +192,7 @@ TEST_F(RtfReaderTest, TablesWithHorizontalAndVerticalMerges) {
        "\\pard after\\par}");
   ASSERT_EQ(test::Layout(Data), "|before|<table>|after");
   auto* t = static_cast<TZKTableItemInfo*>(Data.GetItem(1));
-  EXPECT_EQ(Grid(*t), "a2x1 b1x2 . | . c d | e1x2 . f\r\ng");
+  EXPECT_EQ(test::Grid(*t), "a2x1 b1x2 . | . c d | e1x2 . f\r\ng");
   EXPECT_EQ(t->GetCells(1, 1)->GetColor(), TAlphaColors::Red);
   EXPECT_EQ(t->GetColWidth(0), 67);  // 1000 twips
   EXPECT_EQ(test::Layout(*t->GetCells(2, 2)), "|f|g");
@@ -221,12 +201,17 @@ TEST_F(RtfReaderTest, TablesWithHorizontalAndVerticalMerges) {
 TEST_F(RtfReaderTest, TableAtTheEndOfTheDocument) {
   Load("{\\rtf1\\trowd\\cellx1000\\cellx2000\\intbl x\\cell y\\cell\\row}");
   ASSERT_EQ(test::Layout(Data), "|<table>");
-  EXPECT_EQ(Grid(*static_cast<TZKTableItemInfo*>(Data.GetItem(0))), "x y");
+  EXPECT_EQ(test::Grid(*static_cast<TZKTableItemInfo*>(Data.GetItem(0))), "x y");
+  // A cell still open when the document's group closes ends the table there.
+  Data.Clear();
+  Load("{\\rtf1\\trowd\\cellx1000\\cellx2000\\intbl x\\cell y\\row\\intbl z}");
+  ASSERT_EQ(test::Layout(Data), "|<table>");
+  EXPECT_EQ(test::Grid(*static_cast<TZKTableItemInfo*>(Data.GetItem(0))), "x y | z _");
 }
 
 TEST_F(RtfReaderTest, PicturesAreReadWithTheirDisplaySize) {
   Load(std::string("{\\rtf1 a{\\*\\shppict{\\pict{\\*\\picprop x}\\pngblip\\picw2\\pich3\\picwgoal300\\pichgoal450 ") +
-       kPngHex + "}}{\\nonshppict{\\pict\\wmetafile8 0102}}b\\par}");
+       test::PngHex() + "}}{\\nonshppict{\\pict\\wmetafile8 0102}}b\\par}");
   ASSERT_EQ(test::Layout(Data), "|a<pic>b");
   auto* pic = static_cast<TZKGraphicItemInfo*>(Data.GetItem(1));
   ASSERT_NE(pic->GetGraphic(), nullptr);
@@ -240,7 +225,7 @@ TEST_F(RtfReaderTest, PicturesAreReadWithTheirDisplaySize) {
 TEST_F(RtfReaderTest, UnknownOrIgnoredPicturesAreLeftOut) {
   TZKReaderOptions noPictures;
   noPictures.IgnorePictures = true;
-  Load(std::string("{\\rtf1 a{\\pict\\pngblip ") + kPngHex + "}{\\pict\\pngblip 0102}b\\par}", noPictures);
+  Load(std::string("{\\rtf1 a{\\pict\\pngblip ") + test::PngHex() + "}{\\pict\\pngblip 0102}b\\par}", noPictures);
   EXPECT_EQ(test::Layout(Data), "|ab");
   Data.Clear();
   Load("{\\rtf1 a{\\pict\\pngblip 0102}b\\par}");
@@ -277,6 +262,54 @@ INSTANTIATE_TEST_SUITE_P(
                       TBadCase{"{\\rtf1 " + std::string(300, '{') + "x" + std::string(301, '}'),
                                u"RTF groups nested too deeply"},
                       TBadCase{"{\\rtf1 {\\b\\fs40 x}{\\pict\\pngblip\\bin999 ab}}", u"Invalid RTF binary data"}));
+
+}  // namespace
+}  // namespace zk
+
+namespace zk {
+namespace {
+
+// The readers plugged into the document loader, chosen by the data.
+TEST(DocumentReadersTest, LoadFromStreamExReadsEveryRegisteredFormat) {
+  ZKRegisterDocumentReaders();
+  const std::string docx = test::MakeZip(
+      {{"[Content_Types].xml", "<Types/>"},
+       {"word/document.xml", "<w:document xmlns:w=\"w\"><w:body><w:p><w:r><w:t>docx</w:t></w:r></w:p></w:body>"
+                             "</w:document>"}});
+  struct TCase {
+    std::string Bytes;
+    TZKLoadFormats Formats;
+    TZKLoadFormat Expected;
+    const char* Layout;
+  };
+  const TCase cases[] = {
+      {"{\\rtf1 rtf\\par}", {zklfText, zklfHTML, zklfRTF, zklfZKF, zklfDocX}, zklfRTF, "|rtf"},
+      {"<p>html</p>", {zklfText, zklfHTML, zklfRTF}, zklfHTML, "|html"},
+      {docx, {zklfText, zklfHTML, zklfRTF, zklfZKF, zklfDocX}, zklfDocX, "|docx"},
+      {"*md*", {zklfMarkdown}, zklfMarkdown, "|md"},
+      {"<xyz> plain", {zklfText, zklfHTML}, zklfText, "|<xyz> plain"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Layout);
+    TCustomScrivane control;
+    control.GetZKData()->AddNLW(u"old", 0, 0);
+    TBytesStream s(TBytes(c.Bytes.begin(), c.Bytes.end()));
+    TAlphaColor color = 0;
+    TZKLoadFormat loaded = zklfText;
+    ASSERT_TRUE(LoadFromStreamEx(control, s, zkynaAuto, c.Formats, color, loaded));
+    EXPECT_EQ(loaded, c.Expected);
+    EXPECT_EQ(test::Layout(*control.GetZKData()), c.Layout);
+  }
+  // Malformed data of a recognised format raises and changes nothing.
+  TCustomScrivane control;
+  control.GetZKData()->AddNLW(u"old", 0, 0);
+  const std::string bad = "{\\rtf1 {unclosed";
+  TBytesStream s(TBytes(bad.begin(), bad.end()));
+  TAlphaColor color = 0;
+  TZKLoadFormat loaded = zklfText;
+  EXPECT_THROW(LoadFromStreamEx(control, s, zkynaAuto, {zklfText, zklfRTF}, color, loaded), EScrivaneError);
+  EXPECT_EQ(test::Layout(*control.GetZKData()), "|old");
+}
 
 }  // namespace
 }  // namespace zk

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "ScrivaneTestSupport.h"
+#include "DocFormatTestSupport.h"
 #include "scrivane/GraphicHandler.h"
 #include "scrivane/RectItem.h"
 #include "scrivane/RtfReader.h"
@@ -15,19 +15,6 @@
 
 namespace zk {
 namespace {
-
-std::vector<uint8_t> FromHex(const std::string& Hex) {
-  std::vector<uint8_t> out;
-  for (size_t i = 0; i + 1 < Hex.size(); i += 2) out.push_back(static_cast<uint8_t>(std::stoi(Hex.substr(i, 2), nullptr, 16)));
-  return out;
-}
-
-// A 2 x 3 red PNG.
-std::vector<uint8_t> Png() {
-  return FromHex(
-      "89504e470d0a1a0a0000000d4948445200000002000000030806000000b9eade810000001149444154789c63f8cfc0f01f8419301800a1"
-      "790bf54dc49a070000000049454e44ae426082");
-}
 
 std::string Saved(TCustomZKData& D) {
   TBytesStream s;
@@ -67,7 +54,7 @@ TEST_F(RtfWriterTest, HeaderHasTheFontAndColourTables) {
 
 TEST_F(RtfWriterTest, PicturesAreWrittenAsPictGroups) {
   TZKGraphicFM* png = nullptr;
-  auto g = TZKGraphicHandler::CreateFromBytes(Png());
+  auto g = TZKGraphicHandler::CreateFromBytes(test::Png());
   png = g.get();
   TBytesStream s;
   ASSERT_TRUE(ZKSaveImageToRTF(s, Style.get(), png, 0, 0, {zkrtfoSavePictures}, nullptr, 0xFFFFFFFF, 0, false));
@@ -116,122 +103,12 @@ TEST_F(RtfWriterTest, ItemsWriteThemselvesThroughTheirHooks) {
   EXPECT_NE(rtf.find("{\\stamp3 item1 level0}"), std::string::npos);
 }
 
-// A document with most of what the writer knows.
-void BuildSample(TCustomZKData& D, TZKStyle& S) {
-  TZKTextStyle* courier = S.GetTextStyles().Add();
-  courier->SetFontName(u"Courier New");
-  courier->SetSize(16);
-  courier->SetStyle({zkfsItalic, zkfsUnderline});
-  courier->SetBackColor(TAlphaColors::Yellow);
-  TZKParaStyle* indented = S.GetParaStyles().Add();
-  indented->SetLeftIndent(48);
-  indented->SetFirstIndent(-24);
-  indented->SetSpaceAfter(8);
-  indented->SetAlignment(zkaJustify);
-  D.AddNLW(u"Title \u00e9\u20ac", 1, 1);
-  D.AddNLW(u" red", 2, -1);
-  D.AddTab(0, -1);
-  D.AddNLW(u"after tab", 3, -1);
-  TCustomZKItemInfo* line = D.AddNLW(u"second line", 0, -1);
-  line->SetBR(true);
-  D.AddNLW(u"indented", 0, 2);
-  D.AddListMarker(0, 0, 0);
-  D.AddNLW(u"one", 0, -1);
-  D.AddListMarker(0, 1, 0);
-  D.AddNLW(u"one.a", 0, -1);
-  D.AddListMarker(0, 0, 0, 7, true);
-  D.AddNLW(u"seven", 0, -1);
-  D.AddBreak(0, 2, TAlphaColors::Blue);
-  auto t = TZKTableItemInfo::CreateEx(3, 3, &D);
-  const char* names[] = {"a", "b", "c", "d", "e", "f", "g", "h", "i"};
-  for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 3; ++c) t->GetCells(r, c)->SetItemTextW(0, U(names[r * 3 + c]));
-  t->MergeCells(0, 0, 2, 1, false);
-  t->MergeCells(1, 2, 1, 2, false);
-  t->GetCells(2, 0)->SetColor(TAlphaColors::Green);
-  t->GetCells(2, 0)->AddNLW(u"g2", 1, 0);
-  t->SetColWidth(0, 100);
-  D.AddItem(u"", std::move(t));
-  TCustomZKItemInfo* after = D.AddNLW(u"after page break", 0, 0);
-  after->SetPageBreakBefore(true);
-  TZKGraphicItemInfo* pic = D.AddPicture(u"", TZKGraphicHandler::CreateFromBytes(Png()), -1, zkvaBaseline, u"", 20, 30);
-  (void)pic;
-  TCustomZKItemInfo* hidden = D.AddNLW(u"hidden", 0, -1);
-  hidden->SetHidden(true);
-}
-
-std::string Grid(const TZKTableItemInfo& T) {
-  std::string out;
-  for (int r = 0; r < T.GetRowCount(); ++r) {
-    if (r) out += " | ";
-    for (int c = 0; c < T.GetColCount(); ++c) {
-      if (c) out += " ";
-      const TZKTableCellData* cell = T.GetCells(r, c);
-      if (!cell) { out += "."; continue; }
-      std::string text = UTF8Encode(cell->GetAllText());
-      out += text.empty() ? "_" : text;
-      if (cell->GetRowSpan() > 1 || cell->GetColSpan() > 1)
-        out += std::to_string(cell->GetRowSpan()) + "x" + std::to_string(cell->GetColSpan());
-    }
-  }
-  return out;
-}
-
-// Text, styles and kinds of the items of two documents are the same.
-void ExpectSameDocument(const TCustomZKData& A, const TCustomZKData& B) {
-  ASSERT_EQ(test::Layout(A), test::Layout(B));
-  const TZKStyle* sa = A.GetZKStyle();
-  const TZKStyle* sb = B.GetZKStyle();
-  for (int i = 0; i < A.GetItemCount(); ++i) {
-    SCOPED_TRACE("item " + std::to_string(i));
-    const TCustomZKItemInfo* ia = A.GetItem(i);
-    const TCustomZKItemInfo* ib = B.GetItem(i);
-    EXPECT_EQ(ia->GetHidden(), ib->GetHidden());
-    EXPECT_EQ(ia->GetPageBreakBefore(), ib->GetPageBreakBefore());
-    const TZKParaStyle* pa = sa->GetParaStyles().GetItem(ia->GetParaNo());
-    const TZKParaStyle* pb = sb->GetParaStyles().GetItem(ib->GetParaNo());
-    EXPECT_EQ(pa->GetAlignment(), pb->GetAlignment());
-    EXPECT_EQ(pa->GetLeftIndent(), pb->GetLeftIndent());
-    EXPECT_EQ(pa->GetFirstIndent(), pb->GetFirstIndent());
-    EXPECT_EQ(pa->GetSpaceAfter(), pb->GetSpaceAfter());
-    if (ia->GetStyleNo() >= 0) {
-      const TZKTextStyle* ta = sa->GetTextStyles().GetItem(ia->GetStyleNo());
-      const TZKTextStyle* tb = sb->GetTextStyles().GetItem(ib->GetStyleNo());
-      EXPECT_TRUE(ta->IsEqual(*tb, {zktpStandard, zktpStyleName})) << UTF8Encode(ta->GetFontName()) << " / "
-                                                                     << UTF8Encode(tb->GetFontName());
-    }
-    if (auto* ma = ObjectAs<TZKListMarkerItemInfo>(ia)) {
-      auto* mb = ObjectAs<TZKListMarkerItemInfo>(ib);
-      EXPECT_EQ(const_cast<TCustomZKData&>(A).GetMarkerText(i), const_cast<TCustomZKData&>(B).GetMarkerText(i));
-      EXPECT_EQ(ma->GetLevel(), mb->GetLevel());
-    }
-    if (auto* ta = ObjectAs<TZKTableItemInfo>(ia)) {
-      auto* tb = ObjectAs<TZKTableItemInfo>(ib);
-      EXPECT_EQ(Grid(*ta), Grid(*tb));
-      EXPECT_EQ(ta->GetActualColWidth(0), tb->GetActualColWidth(0));
-      EXPECT_EQ(ta->GetCells(2, 0)->GetColor(), tb->GetCells(2, 0)->GetColor());
-    }
-    if (auto* ga = ObjectAs<TZKGraphicItemInfo>(ia)) {
-      auto* gb = ObjectAs<TZKGraphicItemInfo>(ib);
-      ASSERT_NE(gb->GetGraphic(), nullptr);
-      EXPECT_EQ(ga->GetGraphic()->GetEncodedBytes(), gb->GetGraphic()->GetEncodedBytes());
-      EXPECT_EQ(ga->GetImageWidth(), gb->GetImageWidth());
-      EXPECT_EQ(ga->GetImageHeight(), gb->GetImageHeight());
-    }
-    if (auto* ba = ObjectAs<TZKBreakItemInfo>(ia)) {
-      auto* bb = ObjectAs<TZKBreakItemInfo>(ib);
-      EXPECT_EQ(ba->GetColor(), bb->GetColor());
-      EXPECT_EQ(ba->GetLineWidth(), bb->GetLineWidth());
-    }
-  }
-}
-
 TEST_F(RtfWriterTest, RoundTripKeepsTextStylesListsTablesAndPictures) {
-  BuildSample(Data, *Style);
+  test::BuildSample(Data, *Style);
   const std::string rtf = Saved(Data);
   test::TDocFixture back;
   LoadRTFBytesIntoZKData(reinterpret_cast<const uint8_t*>(rtf.data()), rtf.size(), back.Data);
-  ExpectSameDocument(Data, back.Data);
+  test::ExpectSameDocument(Data, back.Data);
   // Loading it again into the same document reuses every style.
   const int texts = back.Style->GetTextStyles().GetCount();
   const int paras = back.Style->GetParaStyles().GetCount();
@@ -243,14 +120,14 @@ TEST_F(RtfWriterTest, RoundTripKeepsTextStylesListsTablesAndPictures) {
 }
 
 TEST_F(RtfWriterTest, SavingTheLoadedDocumentGivesTheSameRtf) {
-  BuildSample(Data, *Style);
+  test::BuildSample(Data, *Style);
   const std::string first = Saved(Data);
   test::TDocFixture back;
   LoadRTFBytesIntoZKData(reinterpret_cast<const uint8_t*>(first.data()), first.size(), back.Data);
   test::TDocFixture again;
   const std::string second = Saved(back.Data);
   LoadRTFBytesIntoZKData(reinterpret_cast<const uint8_t*>(second.data()), second.size(), again.Data);
-  ExpectSameDocument(back.Data, again.Data);
+  test::ExpectSameDocument(back.Data, again.Data);
 }
 
 TEST_F(RtfWriterTest, TwipUnitsRoundTrip) {

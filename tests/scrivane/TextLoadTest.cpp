@@ -112,11 +112,13 @@ TEST_F(TextLoadTest, RecognisedFormatsWithoutALoaderFail) {
   const Case cases[] = {{"{\\rtf1 hi}", zklfRTF}, {"<html><body>x</body></html>", zklfHTML},
                         {"  <!DOCTYPE html>", zklfHTML}, {Bytes({'P', 'K', 3, 4, 0}), zklfDocX}};
   for (const Case& c : cases) {
+    // A registered reader brings its own (stricter) detector; these bytes
+    // are only meant for the built-in signature checks.
+    if (IsZKDocumentLoaderRegistered(c.Format)) continue;
     TZKLoadFormat f = zklfText;
     ASSERT_TRUE(DetectZKDocumentFormat(reinterpret_cast<const uint8_t*>(c.Bytes.data()), c.Bytes.size(),
                                        {zklfText, zklfHTML, zklfRTF, zklfDocX}, f));
     EXPECT_EQ(f, c.Format) << c.Bytes;
-    if (IsZKDocumentLoaderRegistered(c.Format)) continue;
     EXPECT_FALSE(Load(c.Bytes, {zklfText, zklfHTML, zklfRTF, zklfDocX})) << c.Bytes;
     EXPECT_EQ(Doc.GetZKData()->GetItemTextW(0), u"old");
   }

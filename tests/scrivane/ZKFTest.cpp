@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ZKFTestSupport.h"
 #include "scrivane/TextItem.h"
 
@@ -401,6 +403,74 @@ TEST_F(ZKFTest, NamedLinesReachDerivedItems) {
   UnicodeString v;
   EXPECT_TRUE(s->GetExtraCustomProperty(u"Shapecolor", v));  // not the shape's: kept by the base
   EXPECT_EQ(v, u"1");
+}
+
+TEST_F(ZKFTest, DerivedItemsWriteAndReadTheirOwnNamedLines) {
+  struct Case {
+    TAlphaColor Color;
+    std::string Lines;  // the shape's own lines in the saved record
+  } cases[] = {
+      {0xFF638EC6, ""},  // the default colour writes nothing
+      {0xFFFF0000, "c \"shapecolor\" 255\n"},
+      {0x40102030, "c \"shapecolor\" 3153936\nc \"shapecoloropacity\" 64\n"},
+  };
+  for (const Case& c : cases) {
+    TCustomScrivane a, b;
+    std::unique_ptr<TZKStyle> sa = MakeStyle(), sb = MakeStyle();
+    a.SetStyle(sa.get());
+    b.SetStyle(sb.get());
+    auto shape = std::make_unique<TTestShape>(a.GetZKData());
+    shape->Color = c.Color;
+    shape->Alt = u"alt";
+    a.GetZKData()->AddItem(u"", std::move(shape));
+    const std::string text = SaveText(*a.GetZKData());
+    const std::string record = "-311 " + std::to_string(1 + std::count(c.Lines.begin(), c.Lines.end(), '\n')) +
+                               " 0 0 0 \"\" 0\ns 2 \"alt\"\n" + c.Lines;
+    EXPECT_NE(text.find(record), std::string::npos) << text;
+    Load(*b.GetZKData(), text);
+    auto* s = ObjectAs<TTestShape>(b.GetZKData()->GetItem(0));
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->Color, c.Color);
+    EXPECT_EQ(s->Alt, u"alt");
+    EXPECT_TRUE(s->GetCustomNamedProperties().empty());  // nothing fell through to the base
+    EXPECT_EQ(SaveText(*b.GetZKData()), text);
+  }
+}
+
+// An item whose header announces more lines than it writes.
+class TMiscountingItem : public TCustomZKItemInfo {
+  ZK_CLASS(TMiscountingItem, TCustomZKItemInfo)
+  explicit TMiscountingItem(TCustomZKData* D) : TCustomZKItemInfo(D) { SetStyleNo(-312); }
+  void SaveZKF(TStream& Stream, const TCustomZKData*, int, int, const UnicodeString&, bool) const override {
+    ZKFWriteLine(Stream, "-312 2 0 0 0 \"\"");
+    ZKFWriteLine(Stream, "c \"only\" 1");
+  }
+};
+
+TEST_F(ZKFTest, ARecordThatMiscountsItsLinesIsNotWritten) {
+  DA().AddNLW(u"text", 0, 0);
+  DA().AddItem(u"", std::make_unique<TMiscountingItem>(&DA()));
+  TBytesStream s;
+  try {
+    SaveZKFToStream(DA(), s);
+    FAIL() << "no error";
+  } catch (const EScrivaneError& E) {
+    EXPECT_EQ(UTF8Encode(E.Message()),
+              "The item of class TMiscountingItem wrote a ZKF record whose header does not match its lines");
+  }
+}
+
+TEST_F(ZKFTest, ItemsReadTheLinesOfTheirRecordThroughTheirHook) {
+  // Lines the item does not understand fail with the line's number.
+  EXPECT_EQ(LoadError("%ZKF 1\n-311 1 0 0 0 \"\" 2\nwhatever 1\n"),
+            "EReadError: ZKF line 3: unknown property line \"whatever 1\"");
+  TTestShape shape(&DA());
+  EXPECT_TRUE(shape.ReadZKFLine("c \"shapecolor\" 255"));
+  EXPECT_EQ(shape.Color, 0xFFFF0000u);
+  EXPECT_TRUE(shape.SetExtraPropertyFromZKFStr("i 3 12"));
+  EXPECT_EQ(shape.Width, 12);
+  EXPECT_FALSE(shape.ReadZKFLine("picture 4 1 1 00"));
+  EXPECT_THROW(shape.ReadZKFLine("c \"\" 1"), EReadError);
 }
 
 // ---- malformed documents -------------------------------------------------------------------

@@ -157,6 +157,7 @@ void TRandomDocument::Fill(TCustomZKData& Data, int Paras, int Depth) {
         shape->Alt = Chance(50) ? Text() : u"";
         shape->SetVAlign(static_cast<TZKVAlign>(R(7)));
         shape->SetBorderWidthValue(R(3));
+        if (Chance(40)) shape->Color = (Chance(50) ? 0xFF000000u : 0x40000000u) | static_cast<uint32_t>(R(0xFFFFFF));
         if (first) shape->SetParaNo(para);
         else shape->SetSameAsPrev(true);
         item = Data.AddItem(Chance(30) ? Text() : u"", std::move(shape));

@@ -15,6 +15,7 @@
 #include "rtl/PropertyStream.h"
 #include "scrivane/DocObject.h"
 #include "scrivane/GraphicHandler.h"
+#include "scrivane/HTMLExport.h"
 #include "scrivane/ItemRegistry.h"
 #include "scrivane/RectItem.h"
 #include "scrivane/Scrivane.h"
@@ -121,7 +122,55 @@ class TTestShape : public TZKRectItemInfo {
       Color = ZK_TColorToZKColor(static_cast<uint32_t>(ZKStrToIntW(Value)));
       return true;
     }
+    if (Name == u"shapecoloropacity") {
+      Color = TAlphaColorRec::WithAlpha(Color, static_cast<uint8_t>(ZKStrToIntW(Value) & 0xFF));
+      return true;
+    }
     return TZKRectItemInfo::SetExtraCustomProperty(Name, Value);
+  }
+  bool GetBoolValue(int Prop) const override {
+    return Prop == zkbqOwnExports || TZKRectItemInfo::GetBoolValue(Prop);
+  }
+  void Assign(TPersistent* Source) override {
+    if (auto* s = ObjectAs<TTestShape>(Source)) {
+      Width = s->Width;
+      Height = s->Height;
+      Alt = s->Alt;
+      Color = s->Color;
+    }
+    TZKRectItemInfo::Assign(Source);
+  }
+
+  // Its own named lines: the colour when not the default, its opacity when
+  // not opaque. The record is written here, as shapes do, with the count
+  // taken from GetZKFExtraPropertyCount.
+  bool HasColorLine() const { return Color != 0xFF638EC6u; }
+  bool HasOpacityLine() const { return Color != 0 && TAlphaColorRec::A(Color) < 255; }
+  int GetZKFExtraPropertyCount() const override {
+    return TZKRectItemInfo::GetZKFExtraPropertyCount() + (HasColorLine() ? 1 : 0) + (HasOpacityLine() ? 1 : 0);
+  }
+  void SaveZKFExtraProperties(TStream& Stream) const override {
+    TZKRectItemInfo::SaveZKFExtraProperties(Stream);
+    if (HasColorLine())
+      WriteZKFExtraCustomPropertyInt(Stream, u"shapecolor", static_cast<int32_t>(ZK_ZKColorToTColor(Color)));
+    if (HasOpacityLine()) WriteZKFExtraCustomPropertyInt(Stream, u"shapecoloropacity", TAlphaColorRec::A(Color));
+  }
+  void SaveZKF(TStream& Stream, const TCustomZKData* Data, int ItemNo, int ParaNo, const UnicodeString& Name,
+               bool ForceSameAsPrev) const override {
+    const bool hasName = !Name.empty();
+    ZKFWriteLine(Stream, std::to_string(GetStyleNo()) + " " + std::to_string(GetZKFExtraPropertyCount() + hasName) +
+                             " " + ZKFItemSavePara(ParaNo) + " " +
+                             std::to_string(ZKItemOptionsToInt(GetItemOptions(), ForceSameAsPrev)) + " " +
+                             (hasName ? "1 " : "0 ") + ZKFSaveTag(false, GetTag()) + " " +
+                             ZKFRectItemHeaderTail(*this));
+    if (hasName) ZKFWriteLine(Stream, ZKFQuote(Name));
+    SaveZKFExtraProperties(Stream);
+  }
+  // A box of the shape's colour, with its alternative text as a title.
+  void SaveToHTML(TStream& Stream, TCustomZKData& Data, int ItemNo, const UnicodeString& Text,
+                  TZKHTMLSavingData& SavingData) override {
+    ZKWrite(Stream, "<span class=\"shape\" data-item=\"" + std::to_string(ItemNo) + "\" title=\"" +
+                        ZKHTMLEscape(Alt) + "\" style=\"background:" + ZKColorToCSS(Color) + "\"></span>");
   }
 };
 

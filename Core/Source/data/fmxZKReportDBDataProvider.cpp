@@ -178,8 +178,12 @@ bool TZKReportDBQueryProcessor::MoveToFirstRecord() {
 
 bool TZKReportDBQueryProcessor::MoveToNextRecord() {
   if (!FDataSet) return false;
-  if (!FDataSet->Eof()) FDataSet->Next();
-  return !FDataSet->Eof();
+  try {
+    if (!FDataSet->Eof()) FDataSet->Next();
+    return !FDataSet->Eof();
+  } catch (const std::exception&) {
+    return false;  // a failed fetch ends the walk; the record reached stays current
+  }
 }
 
 bool TZKReportDBQueryProcessor::MoveBy(uint32_t Distance) {

@@ -10,11 +10,14 @@
 #include "data/fmxZKReportPlugins.h"
 #include "rtl/StringList.h"
 #include "rtl/SysUtils.h"
+#include "scrivane/DocumentLoader.h"
+#include "scrivane/GraphicHandler.h"
 #include "scrivane/RectItem.h"
 #include "scrivane/Scrivane.h"
 #include "scrivane/Style.h"
 #include "scrivane/TextInsertion.h"
 #include "scrivane/TextItem.h"
+#include "scrivane/ZKF.h"
 #include "scrivane/ZKData.h"
 
 namespace zk {
@@ -174,175 +177,29 @@ TZKGraphicType GraphicTypeOfField(TZKReportFieldType FieldType) {
   }
 }
 
-// Reading of picture headers: the kind of picture and its size in pixels.
-struct TPictureHeader {
-  TZKGraphicType Kind = zkgkNone;
-  int64_t Width = 0, Height = 0;
-};
-
-class TByteReader {
- public:
-  explicit TByteReader(const TBytes& B) : FB(B) {}
-  bool Has(size_t Pos, size_t Count) const { return Pos <= FB.size() && Count <= FB.size() - Pos; }
-  uint32_t U8(size_t P) const { return Has(P, 1) ? FB[P] : 0; }
-  uint32_t BE16(size_t P) const { return (U8(P) << 8) | U8(P + 1); }
-  uint32_t LE16(size_t P) const { return U8(P) | (U8(P + 1) << 8); }
-  uint32_t BE32(size_t P) const { return (BE16(P) << 16) | BE16(P + 2); }
-  uint32_t LE32(size_t P) const { return LE16(P) | (LE16(P + 2) << 16); }
-  bool Starts(std::initializer_list<uint8_t> Sig) const {
-    size_t i = 0;
-    for (uint8_t b : Sig) {
-      if (!Has(i, 1) || FB[i] != b) return false;
-      ++i;
-    }
-    return true;
-  }
-  size_t Size() const { return FB.size(); }
-
- private:
-  const TBytes& FB;
-};
-
-bool ReadJpegSize(const TByteReader& R, TPictureHeader& H) {
-  size_t p = 2;
-  while (R.Has(p, 4)) {
-    if (R.U8(p) != 0xFF) return false;
-    uint32_t marker = R.U8(p + 1);
-    if (marker == 0xFF) {  // fill byte
-      ++p;
-      continue;
-    }
-    if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
-      p += 2;
-      continue;
-    }
-    if (marker == 0xD9 || marker == 0xDA) return false;  // no frame header before the data
-    const uint32_t len = R.BE16(p + 2);
-    if (len < 2) return false;
-    const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-    if (frame) {
-      if (!R.Has(p + 4, 5)) return false;
-      H.Height = R.BE16(p + 5);
-      H.Width = R.BE16(p + 7);
-      return true;
-    }
-    p += 2 + len;
-  }
-  return false;
-}
-
-bool ReadTiffSize(const TByteReader& R, TPictureHeader& H) {
-  const bool le = R.Starts({'I', 'I', 42, 0});
-  if (!le && !R.Starts({'M', 'M', 0, 42})) return false;
-  auto u16 = [&](size_t P) { return le ? R.LE16(P) : R.BE16(P); };
-  auto u32 = [&](size_t P) { return le ? R.LE32(P) : R.BE32(P); };
-  const size_t ifd = u32(4);
-  if (!R.Has(ifd, 2)) return false;
-  const size_t count = u16(ifd);
-  for (size_t i = 0; i < count; ++i) {
-    const size_t e = ifd + 2 + 12 * i;
-    if (!R.Has(e, 12)) return false;
-    const uint32_t tag = u16(e), type = u16(e + 2);
-    if (tag != 256 && tag != 257) continue;
-    const int64_t v = type == 3 ? u16(e + 8) : type == 4 ? u32(e + 8) : 0;
-    (tag == 256 ? H.Width : H.Height) = v;
-  }
-  return true;
-}
-
-// The kind and size of the picture in Bytes; false when the bytes are no
-// picture of a known kind or their header is cut short.
-bool ReadPictureHeader(const TBytes& Bytes, TPictureHeader& H) {
-  TByteReader r(Bytes);
-  if (r.Starts({0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A})) {
-    if (!r.Has(16, 8)) return false;
-    H = {zkgkPNG, r.BE32(16), r.BE32(20)};
-  } else if (r.Starts({'G', 'I', 'F', '8'})) {
-    if (!r.Has(6, 4)) return false;
-    H = {zkgkGIF, r.LE16(6), r.LE16(8)};
-  } else if (r.Starts({'B', 'M'})) {
-    if (!r.Has(14, 12)) return false;
-    if (r.LE32(14) == 12) {
-      H = {zkgkBitmap, r.LE16(18), r.LE16(20)};
-    } else {
-      if (!r.Has(14, 16)) return false;
-      H = {zkgkBitmap, static_cast<int32_t>(r.LE32(18)), static_cast<int32_t>(r.LE32(22))};
-      if (H.Height < 0) H.Height = -H.Height;  // a top-down bitmap
-    }
-  } else if (r.Starts({0xFF, 0xD8})) {
-    H.Kind = zkgkJPEG;
-    if (!ReadJpegSize(r, H)) return false;
-  } else if (r.Starts({'I', 'I', 42, 0}) || r.Starts({'M', 'M', 0, 42})) {
-    H.Kind = zkgkTIFF;
-    if (!ReadTiffSize(r, H)) return false;
-  } else if (r.Starts({0, 0, 1, 0})) {
-    if (!r.Has(6, 2) || r.LE16(4) == 0) return false;
-    H = {zkgkIcon, r.U8(6) == 0 ? 256 : r.U8(6), r.U8(7) == 0 ? 256 : r.U8(7)};
-  } else {
-    return false;
-  }
-  return H.Width > 0 && H.Height > 0 && H.Width <= INT32_MAX && H.Height <= INT32_MAX;
-}
-
-// The built-in picture reader: the encoded bytes and the size from the header.
+// The built-in picture reader: the document component's graphic handler, which
+// tells the kind from the first bytes and reads the size from the header.
 std::unique_ptr<TZKGraphicFM> DefaultLoadGraphic(TStream& Stream, TZKGraphicType Kind) {
-  const int64_t remaining = Stream.GetRemaining();
-  if (remaining <= 0) return nullptr;
-  TBytes bytes(static_cast<size_t>(remaining));
-  Stream.ReadBuffer(bytes.data(), remaining);
-  TPictureHeader h;
-  if (!ReadPictureHeader(bytes, h)) return nullptr;
-  if (Kind != zkgkNone && Kind != h.Kind) return nullptr;
-  return std::make_unique<TZKEncodedGraphicFM>(h.Kind, std::move(bytes), static_cast<int32_t>(h.Width),
-                                               static_cast<int32_t>(h.Height));
+  if (Kind != zkgkNone && TZKGraphicHandler::GetStreamGraphicType(Stream) != Kind) return nullptr;
+  return TZKGraphicHandler::LoadFromStream(Stream);
 }
 
 // ---- documents -------------------------------------------------------------------------------
 
-// Text of a byte stream: a byte order mark decides; without one, Unicode
-// mode "yes" reads UTF-16 (little-endian), "no" the platform's 8-bit text
-// (UTF-8 here), and "auto" UTF-16 when the bytes hold zero bytes in an even
-// count, UTF-8 otherwise.
-UnicodeString DecodeText(const TBytes& B, TZKYesNoAuto Mode) {
-  auto utf16 = [&B](size_t From, bool BigEndian) {
-    UnicodeString s;
-    s.reserve((B.size() - From) / 2);
-    for (size_t i = From; i + 1 < B.size(); i += 2)
-      s += static_cast<Char>(BigEndian ? (B[i] << 8) | B[i + 1] : B[i] | (B[i + 1] << 8));
-    return s;
-  };
-  auto utf8 = [&B](size_t From) {
-    return UTF8ToString(std::string_view(reinterpret_cast<const char*>(B.data()) + From, B.size() - From));
-  };
-  if (B.size() >= 3 && B[0] == 0xEF && B[1] == 0xBB && B[2] == 0xBF) return utf8(3);
-  if (B.size() >= 2 && B[0] == 0xFF && B[1] == 0xFE) return utf16(2, false);
-  if (B.size() >= 2 && B[0] == 0xFE && B[1] == 0xFF) return utf16(2, true);
-  switch (Mode) {
-    case zkynaYes: return utf16(0, false);
-    case zkynaNo: return utf8(0);
-    case zkynaAuto:
-      if (B.size() % 2 == 0 && std::find(B.begin(), B.end(), uint8_t{0}) != B.end()) return utf16(0, false);
-      return utf8(0);
-  }
-  return utf8(0);
-}
-
-// The built-in loader: plain text only.
-bool DefaultLoadFromStreamEx(TCustomScrivane& Scratch, TStream& Stream, TZKYesNoAuto UnicodeMode,
-                             TZKLoadFormats Formats, TZKLoadFormat& Loaded) {
-  if (!Formats.Contains(zklfText)) return false;
-  Stream.SetPosition(0);
-  const TBytes bytes = Stream.ReadAllBytes();
-  Scratch.GetZKData()->AddTextNLW(DecodeText(bytes, UnicodeMode), 0, 0, 0);
-  Loaded = zklfText;
-  return true;
-}
-
+// The built-in services: the component's document loaders (ZKF and text, and
+// every reader that registered itself) and its native-format reader and writer.
 TZKFieldInsertServices DefaultServices() {
   TZKFieldInsertServices s;
-  s.LoadFromStreamEx = &DefaultLoadFromStreamEx;
-  s.InsertZKFFromStream = [](TCustomZKData&, TStream&, int) { return false; };
-  s.SaveZKFToStream = [](TCustomScrivane&, TStream&) {};
+  s.LoadFromStreamEx = [](TCustomScrivane& Scratch, TStream& Stream, TZKYesNoAuto UnicodeMode,
+                          TZKLoadFormats Formats, TZKLoadFormat& Loaded) {
+    TAlphaColor background = 0;
+    return zk::LoadFromStreamEx(Scratch, Stream, UnicodeMode, Formats, background, Loaded);
+  };
+  s.InsertZKFFromStream = [](TCustomZKData& Data, TStream& Stream, int Index) {
+    TAlphaColor background = 0;
+    return zk::InsertZKFFromStream(Data, Stream, Index, background);
+  };
+  s.SaveZKFToStream = [](TCustomScrivane& Scratch, TStream& Stream) { zk::SaveZKFToStream(Scratch, Stream); };
   s.LoadGraphic = &DefaultLoadGraphic;
   return s;
 }

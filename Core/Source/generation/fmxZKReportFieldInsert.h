@@ -101,10 +101,11 @@ void ApplyFieldFont(const TZKTextStyle& FieldFont, TZKTextStyles& TextStyles, TZ
 
 // ---- document format services -------------------------------------------------------------
 // The document component's loaders and native-format copies that the
-// insertion of documents and pictures uses. The defaults read plain text
-// (with byte order marks and the Unicode mode) and the common picture
-// formats (PNG, JPEG, GIF, BMP, TIFF, ICO) from their headers; the other
-// formats answer "cannot" until the component's readers are attached here.
+// insertion of documents and pictures uses. The defaults are the component's
+// own: its document loaders with detection (ZKF and text built in, HTML, RTF,
+// DocX and Markdown once their readers have registered), its native-format
+// reader and writer, and its graphic handler for pictures. Tests and hosts
+// may replace a service; ResetZKFieldInsertServices brings the defaults back.
 struct TZKFieldInsertServices {
   // Loads Stream (from its start) into Scratch, trying the formats of
   // Formats; true with the format it was read in, false when none fits.

@@ -1,6 +1,7 @@
 // The walk over a template: the per-item callback, the scan of text items and
 // of strings for field codes (with the doubled-brace rules), the item string
 // attributes, and the dispatch of one code to its handler.
+#include "generation/fmxZKReportTableGen.h"
 #include "generation/fmxZKReportGenerator.h"
 #include "generation/fmxZKReportGeneratorInternal.h"
 #include "scrivane/ItemInfo.h"
@@ -170,15 +171,9 @@ bool TCustomZKReportGenerator::ProcessCellValue(TCustomZKData* ZKData, TZKReport
 bool TCustomZKReportGenerator::ProcessReportTable(TCustomZKData* ZKData, int& ItemNo,
                                                   TZKReportGenerationSession* Session, bool& Descend,
                                                   bool& ItemDeleted) {
-  // The table driver (rules, copies of rows, cross-tabulation) belongs to the
-  // report table module. Without it the table is left exactly as it is:
-  // neither its rules nor its cells are processed.
-  (void)ZKData;
-  (void)ItemNo;
-  (void)Session;
-  (void)ItemDeleted;
-  Descend = false;
-  return true;
+  // The table driver (rules, copies of rows, cross-tabulation) lives in the
+  // report table generation module.
+  return TZKReportTableGenerator::ProcessReportTable(this, ZKData, ItemNo, Session, Descend, ItemDeleted);
 }
 
 void TCustomZKReportGenerator::EnumItems(TCustomZKData* ZKData, int& ItemNo, void*& UserData, bool& Descend,

@@ -2,6 +2,7 @@
 // lookups made against it, and the hidden scratch document.
 #include "generation/fmxZKReportGenerator.h"
 #include "generation/fmxZKReportGeneratorInternal.h"
+#include "generation/fmxZKReportTable.h"
 #include "scrivane/Scrivane.h"
 #include "scrivane/Style.h"
 #include "scrivane/ZKData.h"
@@ -11,12 +12,9 @@ namespace zk {
 
 namespace {
 
-// The variables of a report table that opened a level. Report tables come
-// with their own module, which supplies this lookup; no level belongs to a
-// table until then.
+// The variables of the report table that opened a level, if any.
 TStringList* TableVariables(TZKReportTableItemInfo* Table) {
-  (void)Table;
-  return nullptr;
+  return Table ? Table->GetVariables() : nullptr;
 }
 
 // The line of Name in SL (names compared without regard to case); -1 when absent.

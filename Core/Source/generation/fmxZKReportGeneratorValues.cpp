@@ -10,7 +10,9 @@
 #include "generation/fmxZKReportFieldInsert.h"
 #include "generation/fmxZKReportGenerator.h"
 #include "generation/fmxZKReportGeneratorInternal.h"
+#include "rtl/EditMask.h"
 #include "rtl/SysUtils.h"
+#include "scrivane/GraphicHandler.h"
 #include "scrivane/Scrivane.h"
 #include "scrivane/ZKData.h"
 
@@ -27,121 +29,11 @@ const char16_t* const FieldTypeWords[] = {
 constexpr int FieldTypeWordCount = sizeof(FieldTypeWords) / sizeof(FieldTypeWords[0]);
 static_assert(FieldTypeWordCount == zkrftMetafile + 1, "one word per field type");
 
-// Whether a stream starts like a picture file the document component can show
-// (PNG, JPEG, GIF, BMP, TIFF, ICO). The stream is left at its start.
-bool StreamHoldsPicture(TStream& Stream) {
-  uint8_t b[8] = {0};
-  Stream.SetPosition(0);
-  const int64_t n = Stream.Read(b, sizeof b);
-  Stream.SetPosition(0);
-  if (n >= 8 && b[0] == 0x89 && b[1] == 'P' && b[2] == 'N' && b[3] == 'G') return true;
-  if (n >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) return true;
-  if (n >= 4 && b[0] == 'G' && b[1] == 'I' && b[2] == 'F' && b[3] == '8') return true;
-  if (n >= 2 && b[0] == 'B' && b[1] == 'M') return true;
-  if (n >= 4 && ((b[0] == 'I' && b[1] == 'I' && b[2] == 42 && b[3] == 0) ||
-                 (b[0] == 'M' && b[1] == 'M' && b[2] == 0 && b[3] == 42)))
-    return true;
-  if (n >= 4 && b[0] == 0 && b[1] == 0 && b[2] == 1 && b[3] == 0) return true;
-  return false;
-}
-
-// ---- edit masks ------------------------------------------------------------------------
-// A mask is "picture[;save-literals[;blank]]". In the picture, L l A a C c 0 9 #
-// stand for one character of the value, \ makes the next character a
-// literal, > < and <> switch case conversion, ! is accepted and ignored, :
-// and / are the time and date separators, every other character is a
-// literal. Without saved literals the value holds only the characters for
-// the mask positions; with them it holds the literals too.
-
-struct TMaskSpec {
-  UnicodeString Picture;
-  bool SaveLiterals = true;
-  Char Blank = u'_';
-};
-
-TMaskSpec ParseMask(const UnicodeString& Mask) {
-  TMaskSpec spec;
-  // The picture ends at the first ';' that is not escaped.
-  size_t i = 0;
-  for (; i < Mask.size(); ++i) {
-    if (Mask[i] == u'\\' && i + 1 < Mask.size()) {
-      ++i;
-      continue;
-    }
-    if (Mask[i] == u';') break;
-  }
-  spec.Picture = Mask.substr(0, i);
-  if (i < Mask.size()) {
-    UnicodeString rest = Mask.substr(i + 1);
-    size_t semi = rest.find(u';');
-    UnicodeString save = rest.substr(0, semi);
-    if (!save.empty()) spec.SaveLiterals = save[0] != u'0';
-    if (semi != UnicodeString::npos && semi + 1 < rest.size()) spec.Blank = rest[semi + 1];
-  }
-  return spec;
-}
-
-bool IsMaskChar(Char C) {
-  switch (C) {
-    case u'L': case u'l': case u'A': case u'a': case u'C': case u'c': case u'0': case u'9': case u'#':
-      return true;
-    default:
-      return false;
-  }
-}
-
-Char ConvertCase(Char C, int Mode) {
-  if (Mode > 0 && C >= u'a' && C <= u'z') return static_cast<Char>(C - 32);
-  if (Mode < 0 && C >= u'A' && C <= u'Z') return static_cast<Char>(C + 32);
-  if (Mode != 0 && C >= 0x80) {
-    UnicodeString s(1, C);
-    s = Mode > 0 ? AnsiUpperCase(s) : AnsiLowerCase(s);
-    if (s.size() == 1) return s[0];
-  }
-  return C;
-}
-
+// The generator's edit masks: the mask's own blank character shows the
+// positions the value leaves unfilled, with or without saved literals.
 UnicodeString FormatMaskedText(const UnicodeString& Mask, const UnicodeString& Value) {
-  const TMaskSpec spec = ParseMask(Mask);
-  const UnicodeString& pic = spec.Picture;
-  UnicodeString out;
-  size_t v = 0;
-  int caseMode = 0;
-  for (size_t i = 0; i < pic.size(); ++i) {
-    Char m = pic[i];
-    if (m == u'!') continue;
-    if (m == u'>') {
-      if (i + 1 < pic.size() && pic[i + 1] == u'<') {
-        caseMode = 0;
-        ++i;
-      } else {
-        caseMode = 1;
-      }
-      continue;
-    }
-    if (m == u'<') {
-      caseMode = -1;
-      continue;
-    }
-    bool literal = true;
-    Char lit = m;
-    if (m == u'\\' && i + 1 < pic.size()) {
-      lit = pic[++i];
-    } else if (IsMaskChar(m)) {
-      literal = false;
-    } else if (m == u':') {
-      lit = FormatSettings.TimeSeparator;
-    } else if (m == u'/') {
-      lit = FormatSettings.DateSeparator;
-    }
-    if (literal) {
-      out += lit;
-      if (spec.SaveLiterals && v < Value.size() && Value[v] == lit) ++v;
-      continue;
-    }
-    out += v < Value.size() ? ConvertCase(Value[v++], caseMode) : spec.Blank;
-  }
-  return out;
+  const Char blank = MaskGetMaskBlank(Mask);
+  return MaskGetMaskSave(Mask) ? PadInputLiterals(Mask, Value, blank) : MaskDoFormatText(Mask, Value, blank);
 }
 
 int64_t RoundToInt64(double V, bool& Ok) {
@@ -253,7 +145,8 @@ bool TCustomZKReportGenerator::CanBeConvertedToText(TZKReportQueryProcessor* Que
   if (type == zkrftBlob) {
     std::unique_ptr<TStream> stream = QueryProcessor->GetAsStream(Field);
     if (!stream) return true;
-    return !StreamHoldsPicture(*stream);
+    stream->SetPosition(0);
+    return TZKGraphicHandler::GetStreamGraphicType(*stream) == zkgkNone;
   }
   return !(type >= zkrftBitmap && type <= zkrftMetafile);
 }

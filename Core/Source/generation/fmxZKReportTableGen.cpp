@@ -363,11 +363,18 @@ bool TZKReportTableGenerator::GenerateRuleRows(TZKRowGenerationCustomRule* Rule,
   const bool copies = copyCount >= 2;
   if (copies) {
     if (RecordCount == ZKReportUnknownRecordCount) {
-      if (!QP->ForceRecordCount()) return FGenerator->ShowError(zkrgeRecordCountIsRequired, QP, UnicodeString());
+      if (!QP->ForceRecordCount() || QP->GetRecordCount() == ZKReportUnknownRecordCount)
+        return FGenerator->ShowError(zkrgeRecordCountIsRequired, QP, UnicodeString());
       RecordCount = QP->GetRecordCount();
     }
-    RecordCount = static_cast<int32_t>((int64_t(RecordCount) + copyCount - 1) / copyCount);
+    RecordCount = static_cast<int32_t>((int64_t(std::max(RecordCount, 0)) + copyCount - 1) / copyCount);
     FRecordCount = RecordCount;
+    if (RecordCount == 0) {
+      // The exact count turned out to be 0: no block, like a rule without records.
+      FTable->DeleteRows(FirstRow, Rule->GetRowCount(), false, false);
+      RowCount = 0;
+      return FGenerator->ShowDataQueryProgress(Rule, nullptr, zkrpsFinished, CurrentLevel(), 100);
+    }
   }
   const int32_t level = CurrentLevel();
   const bool known = RecordCount != ZKReportUnknownRecordCount;

@@ -123,6 +123,19 @@ TEST(DBQueryProcessorTest, FailuresOfTheDataset) {
   EXPECT_FALSE(none.MoveToFirstRecord());
 }
 
+TEST(DBQueryProcessorTest, ACountingWalkThatFailsFallsBackToDoNotUse) {
+  auto ds = MakeNumbers(3);
+  ds->SetReportedRecordCount(5);
+  ds->SetNextRaises(true);
+  TZKReportDBQueryProcessor p(ds.get(), false, zkrrcmUseAlways);
+  EXPECT_TRUE(p.Execute());  // the failed count does not fail the query
+  EXPECT_EQ(p.GetRecordCount(), ZKReportUnknownRecordCount);
+  EXPECT_EQ(p.GetUseRecordCount(), zkrrcmDoNotUse);
+  EXPECT_FALSE(p.ForceRecordCount());
+  EXPECT_FALSE(p.MoveToNextRecord());  // a failed fetch ends the walk without raising
+  EXPECT_EQ(p.GetAsInteger(p.GetField(u"N")), 1);
+}
+
 TEST(DBQueryProcessorTest, FieldsTypesAndHandles) {
   TMemDataSet ds;
   struct Case {

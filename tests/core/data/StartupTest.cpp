@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "data/fmxZKReportPlugins.h"
 #include "fmxZKReportStartup.h"
+#include "rtl/ClassRegistry.h"
+#include "scrivane/ItemRegistry.h"
 
 using namespace zk;
 
@@ -37,4 +41,43 @@ TEST(Startup, ShutdownAndRestartGiveAFreshRegistry) {
   EXPECT_EQ(manager->GetFieldObjectCount(), fieldObjects);
   EXPECT_EQ(manager->GetExpressionFunctionCount(), expressions);
   EXPECT_EQ(manager->GetAggregateFunctionCount(), aggregates);
+}
+
+// What the library's own modules register while it starts, and remove again
+// when it stops.
+TEST(Startup, ModulesRegisterWhileStartedAndUnregisterWhenStopped) {
+  struct Registration {
+    const char* What;
+    std::function<bool()> Present;
+  };
+  const Registration registrations[] = {
+      {"query prefix \"calendar\"",
+       [] {
+         TZKReportPluginManager* m = ZKReportPluginManager();
+         return m && m->GetQueryProcessorClassName(u"calendar") == u"TZKReportCalendarQueryProcessor";
+       }},
+      {"expression function \"char\"",
+       [] {
+         TZKReportPluginManager* m = ZKReportPluginManager();
+         return m && m->GetExpressionFunctionCalculator(u"CHAR") != nullptr;
+       }},
+      {"aggregate function \"median\"",
+       [] {
+         TZKReportPluginManager* m = ZKReportPluginManager();
+         return m && m->GetAggregateFunctionCalculator(u"Median") != nullptr;
+       }},
+      {"calendar query processor class", [] { return GetClass(u"TZKReportCalendarQueryProcessor") != nullptr; }},
+      {"document settings class", [] { return GetClass(u"TZKReportDocObject") != nullptr; }},
+      {"row generation rule class", [] { return GetClass(u"TZKRowGenerationRule") != nullptr; }},
+      {"report table item -61", [] { return GetScrivaneItemClass(-61) != nullptr; }},
+  };
+  ASSERT_TRUE(ZKReportIsStarted());
+  for (const Registration& r : registrations) EXPECT_TRUE(r.Present()) << r.What << " while started";
+
+  ZKReportShutdown();
+  // A plug-in lookup after shut-down meets a fresh, empty manager.
+  for (const Registration& r : registrations) EXPECT_FALSE(r.Present()) << r.What << " after shut-down";
+  ZKReportShutdown();
+  ZKReportStartup();
+  for (const Registration& r : registrations) EXPECT_TRUE(r.Present()) << r.What << " after restart";
 }

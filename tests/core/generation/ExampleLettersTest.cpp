@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <zip.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -20,6 +22,7 @@
 #include "rtl/Stream.h"
 #include "rtl/Thread.h"
 #include "rtl/UString.h"
+#include "scrivane/DocxWriter.h"
 #include "scrivane/HTMLExport.h"
 #include "scrivane/RectItem.h"
 #include "scrivane/Scrivane.h"
@@ -144,6 +147,39 @@ std::string ExpectedReport() {
   return s;
 }
 
+// The entries of a zip package in memory, by name.
+std::map<std::string, std::string> UnzipAll(const std::string& Bytes) {
+  std::map<std::string, std::string> out;
+  zip_error_t err;
+  zip_error_init(&err);
+  zip_source_t* src = zip_source_buffer_create(Bytes.data(), Bytes.size(), 0, &err);
+  zip_t* z = src ? zip_open_from_source(src, ZIP_RDONLY, &err) : nullptr;
+  if (!z) {
+    if (src) zip_source_free(src);
+    zip_error_fini(&err);
+    return out;
+  }
+  for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
+    zip_stat_t st;
+    if (zip_stat_index(z, static_cast<zip_uint64_t>(i), 0, &st) != 0) continue;
+    zip_file_t* f = zip_fopen_index(z, static_cast<zip_uint64_t>(i), 0);
+    if (!f) continue;
+    std::string data(static_cast<size_t>(st.size), '\0');
+    zip_fread(f, data.data(), st.size);
+    zip_fclose(f);
+    out[st.name] = data;
+  }
+  zip_close(z);
+  zip_error_fini(&err);
+  return out;
+}
+
+size_t Count(const std::string& S, const std::string& What) {
+  size_t n = 0;
+  for (size_t p = S.find(What); p != std::string::npos; p = S.find(What, p + 1)) ++n;
+  return n;
+}
+
 TEST_F(ExampleLetters, EveryCustomerGetsALetterWithHerOwnData) {
   ASSERT_TRUE(Run());
   EXPECT_EQ(Errors, std::vector<std::string>());
@@ -216,19 +252,35 @@ TEST_F(ExampleLetters, TheHtmlPageShowsTheLettersWithTheirPictures) {
   saving.ImagesAsDataURIs = true;
   SaveHTML(Doc, stream, saving);
   const std::string html(static_cast<const char*>(stream.GetMemory()), static_cast<size_t>(stream.GetSize()));
-  auto count = [&html](const std::string& What) {
-    size_t n = 0;
-    for (size_t p = html.find(What); p != std::string::npos; p = html.find(What, p + 1)) ++n;
-    return n;
-  };
-  EXPECT_EQ(count("<img"), 4u);
-  EXPECT_EQ(count("data:image/png;base64,"), 4u);
-  EXPECT_EQ(count("Dear "), 6u);
+  EXPECT_EQ(Count(html, "<img"), 4u);
+  EXPECT_EQ(Count(html, "data:image/png;base64,"), 4u);
+  EXPECT_EQ(Count(html, "Dear "), 6u);
   EXPECT_NE(html.find("Dear Amélie d&#39;Arcy,"), std::string::npos);
   EXPECT_NE(html.find("Δημήτρης Παπαδόπουλος"), std::string::npos);
   // No field code is left in the report.
   EXPECT_EQ(html.find("{"), html.find("{margin"));  // braces appear only in the page's CSS
-  EXPECT_EQ(count("{$"), 0u);
+  EXPECT_EQ(Count(html, "{$"), 0u);
+}
+
+TEST_F(ExampleLetters, TheDocxPackageHoldsTheLettersPicturesAndPageBreaks) {
+  ASSERT_TRUE(Run());
+  TMemoryStream stream;
+  SaveDocX(*Doc.GetZKData(), stream);
+  const auto parts =
+      UnzipAll(std::string(static_cast<const char*>(stream.GetMemory()), static_cast<size_t>(stream.GetSize())));
+  ASSERT_EQ(parts.count("word/document.xml"), 1u);
+  const std::string& body = parts.at("word/document.xml");
+  EXPECT_EQ(Count(body, "Dear "), 6u);
+  EXPECT_NE(body.find("Dear Zoë Ångström,"), std::string::npos);
+  EXPECT_NE(body.find("Amélie d&apos;Arcy"), std::string::npos);
+  EXPECT_EQ(Count(body, "<w:pageBreakBefore/>"), 5u);
+  size_t media = 0;
+  for (const auto& [name, data] : parts)
+    if (name.rfind("word/media/", 0) == 0) {
+      ++media;
+      EXPECT_EQ(data.substr(1, 3), "PNG") << name;
+    }
+  EXPECT_EQ(media, 4u);
 }
 
 // The bar follows the outermost query: the steps of a query() inside a record

@@ -119,7 +119,11 @@ TBytes TiffHeader(uint16_t W, uint16_t H) {
   return b;
 }
 
-TBytes IconHeader(uint8_t W, uint8_t H) { return TBytes{0, 0, 1, 0, 1, 0, W, H, 0, 0, 1, 0, 32, 0}; }
+// An icon directory with one full entry (width, height, colours, reserved,
+// planes, bits, size, offset).
+TBytes IconHeader(uint8_t W, uint8_t H) {
+  return TBytes{0, 0, 1, 0, 1, 0, W, H, 0, 0, 1, 0, 32, 0, 0, 0, 0, 0, 22, 0, 0, 0};
+}
 
 TZKGraphicItemInfo* PictureAt(TCustomZKData* D, int ItemNo) { return ObjectAs<TZKGraphicItemInfo>(D->GetItem(ItemNo)); }
 

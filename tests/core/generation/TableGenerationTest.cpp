@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "TableGenTestUtil.h"
+#include "data/fmxZKReportMemDataProvider.h"
+#include "db/MemDataSet.h"
 #include "scrivane/Style.h"
 #include "scrivane/ZKData.h"
 
@@ -394,7 +396,9 @@ TEST_F(TableGeneration, CopySettingsThatDoNotFitMakeTheRuleInvalid) {
     Data()->Clear();
     Errors.clear();
     TZKReportTableItemInfo* t = AddTable(3, 3, {{"{n}", "", ""}, {"", "", ""}, {"{%title}", "", ""}});
-    if (c.MergeSecondCopy) ASSERT_TRUE(t->MergeCells(0, 1, 1, 2, false));
+    if (c.MergeSecondCopy) {
+      ASSERT_TRUE(t->MergeCells(0, 1, 1, 2, false));
+    }
     TZKRowGenerationRule* rule = AddRule(t, 0, 2, "items");
     rule->SetCopyFirstCol(c.CopyFirstCol);
     rule->SetCopyColCount(c.CopyColCount);
@@ -428,6 +432,16 @@ TEST_F(TableGeneration, ColumnCopiesNeedTheRecordCount) {
       EXPECT_EQ(Grid(t), (TGrid{{"a", "b"}, {"c", ""}, {"T", ""}}));
     }
   }
+}
+
+TEST_F(TableGeneration, ColumnCopiesWhoseExactCountIsZeroRemoveTheirRows) {
+  Provider.Tables[u"none"]->UnknownCount = true;
+  TZKReportTableItemInfo* t = AddTable(2, 2, {{"{n}", ""}, {"{%title}", ""}});
+  TZKRowGenerationRule* rule = AddRule(t, 0, 1, "none");
+  rule->SetCopyColCount(1);
+  ASSERT_TRUE(Run()) << ErrorList();
+  EXPECT_TRUE(Errors.empty()) << ErrorList();
+  EXPECT_EQ(Grid(t), (TGrid{{"T", ""}}));
 }
 
 // ---- colour scales ------------------------------------------------------------------------------
@@ -467,6 +481,58 @@ TEST_F(TableGeneration, ATableWithoutRulesIsProcessedAsAWhole) {
   ASSERT_TRUE(Run()) << ErrorList();
   EXPECT_EQ(Grid(t), (TGrid{{"T", "a"}, {"b", "2"}}));
   EXPECT_TRUE(t->GetProcessed());
+}
+
+// ---- the in-memory dataset provider ---------------------------------------------------------------
+
+TEST(TableGenerationWithDatasets, AnOrdersTableWithAmountsAndATotalFromTheAfterRecordScript) {
+  TMemDataSet orders;
+  orders.AddFieldDef(u"id", ftInteger);
+  orders.AddFieldDef(u"customer", ftWideString, 40);
+  orders.AddFieldDef(u"qty", ftInteger);
+  orders.AddFieldDef(u"price", ftFloat);
+  orders.Open();
+  orders.AppendRecord({Variant(1), Variant(u"Zoë"), Variant(2), Variant(1.5)});
+  orders.AppendRecord({Variant(2), Variant(u"José"), Variant(3), Variant(2.25)});
+  orders.AppendRecord({Variant(3), Variant(u"Ann"), Variant(1), Variant(10.0)});
+  TZKReportDBMemDataProvider provider;
+  TZKDataSetItem* item = provider.GetDataSets()->Add();
+  item->SetName(u"orders");
+  item->SetDataSet(&orders);
+  TTableTestGenerator gen;
+  gen.SetDataProvider(&provider);
+  std::vector<std::string> errors;
+  gen.OnError = [&](TCustomZKReportGenerator*, TZKReportGeneratorError Code, const UnicodeString& Text, TObject*,
+                    bool&) { errors.push_back(std::to_string(Code) + ":" + ToUtf8(Text)); };
+  gen.GetVariables()->Add(u"total=0");
+
+  TCustomScrivane doc;
+  auto table = TZKReportTableItemInfo::CreateEx(3, 5, doc.GetZKData());
+  TZKReportTableItemInfo* t = table.get();
+  doc.GetZKData()->AddNLW(u"Orders report", 0, 0);
+  doc.GetZKData()->AddItem(u"", std::move(table));
+  doc.GetZKData()->AddNLW(u"Total: {=tonumber(%total) float \"0.00\"}", 0, 0);
+  const char* texts[3][5] = {{"Id", "Customer", "Qty", "Price", "Amount"},
+                             {"{id}", "{customer}", "{qty}", "{price float \"0.00\"}",
+                              "{=qty*price float \"0.00\"}"},
+                             {"", "", "", "", ""}};
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 5; ++c) t->GetCells(r, c)->SetItemTextW(0, U(texts[r][c]));
+  t->DeleteRows(2, 1, false);
+  TZKRowGenerationRule* rule = t->GetRowGenerationRules()->Add();
+  rule->SetFirstRow(1);
+  rule->SetDataQuery(u"orders");
+  TStringList script;
+  script.SetText(u"set %total to tonumber(%total) + qty * price");
+  rule->SetScript(zkrsAfterRecord, &script);
+
+  ASSERT_TRUE(gen.Execute(&doc, false));
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  EXPECT_EQ(Grid(t), (TGrid{{"Id", "Customer", "Qty", "Price", "Amount"},
+                            {"1", "Zoë", "2", "1.50", "3.00"},
+                            {"2", "José", "3", "2.25", "6.75"},
+                            {"3", "Ann", "1", "10.00", "10.00"}}));
+  EXPECT_EQ(ToUtf8(doc.GetZKData()->GetItemTextW(2)), "Total: 19.75");
 }
 
 }  // namespace

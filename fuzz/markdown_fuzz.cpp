@@ -1,0 +1,9 @@
+// Fuzzes the Markdown reader: a load succeeds, and what it loaded can be
+// written again, or it raises and leaves the target exactly as it was.
+#include "doc_fuzz_support.h"
+#include "scrivane/MarkdownReader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+  zk::fuzz::Run(Data, Size, &zk::LoadMarkdownBytesIntoZKData);
+  return 0;
+}

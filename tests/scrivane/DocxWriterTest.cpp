@@ -1,0 +1,207 @@
+// The DocX writer: the package, well-formed parts, pictures with their
+// counters and relationships, the export helpers, item hooks, and round
+// trips through the DocX reader.
+#include "scrivane/DocxWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <pugixml.hpp>
+
+#include <map>
+#include <string>
+
+#include "DocFormatTestSupport.h"
+#include "rtl/SysUtils.h"
+#include "scrivane/DocExport.h"
+#include "scrivane/DocxReader.h"
+
+namespace zk {
+namespace {
+
+std::string SavedDocX(TCustomZKData& D) {
+  TBytesStream s;
+  SaveDocX(D, s);
+  const TBytes b = s.GetBytes();
+  return std::string(b.begin(), b.end());
+}
+
+std::map<std::string, std::string> Parts(const std::string& Package) {
+  std::map<std::string, std::string> out;
+  for (auto& [name, data] : test::ReadZip(Package)) out[name] = data;
+  return out;
+}
+
+class DocxWriterTest : public ::testing::Test, public test::TDocFixture {};
+
+TEST_F(DocxWriterTest, PackageHasItsPartsAsWellFormedXml) {
+  test::BuildSample(Data, *Style);
+  const auto parts = Parts(SavedDocX(Data));
+  for (const char* name : {"[Content_Types].xml", "_rels/.rels", "word/document.xml", "word/styles.xml",
+                           "word/numbering.xml", "word/_rels/document.xml.rels", "word/media/img1.png"})
+    EXPECT_EQ(parts.count(name), 1u) << name;
+  for (const auto& [name, data] : parts) {
+    if (name.find("media/") != std::string::npos) continue;
+    pugi::xml_document doc;
+    EXPECT_TRUE(doc.load_buffer(data.data(), data.size())) << name;
+  }
+  const std::vector<uint8_t> png = test::Png();
+  EXPECT_EQ(parts.at("word/media/img1.png"), std::string(png.begin(), png.end()));
+  const std::string& types = parts.at("[Content_Types].xml");
+  EXPECT_NE(types.find("<Default Extension=\"png\" ContentType=\"image/png\"/>"), std::string::npos);
+  EXPECT_NE(types.find("PartName=\"/word/numbering.xml\""), std::string::npos);
+  const std::string& rels = parts.at("word/_rels/document.xml.rels");
+  EXPECT_NE(rels.find("Id=\"prId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" "
+                      "Target=\"media/img1.png\""),
+            std::string::npos);
+  const std::string& doc = parts.at("word/document.xml");
+  EXPECT_NE(doc.find("<a:blip r:embed=\"prId1\"/>"), std::string::npos);
+  EXPECT_NE(doc.find("<w:gridSpan w:val=\"2\"/>"), std::string::npos);
+  EXPECT_NE(doc.find("<w:vMerge w:val=\"restart\"/>"), std::string::npos);
+  EXPECT_NE(doc.find("<w:vMerge/>"), std::string::npos);
+  EXPECT_NE(doc.find("<w:pageBreakBefore/>"), std::string::npos);
+  EXPECT_NE(doc.find("<w:vanish/>"), std::string::npos);
+  EXPECT_NE(doc.find("<w:numId w:val=\"3\"/>"), std::string::npos);  // the restarted list
+  EXPECT_NE(parts.at("word/numbering.xml").find("<w:startOverride w:val=\"7\"/>"), std::string::npos);
+}
+
+TEST_F(DocxWriterTest, EmptyDocumentIsAValidPackage) {
+  TCustomZKData empty;
+  const auto parts = Parts(SavedDocX(empty));
+  ASSERT_EQ(parts.count("word/document.xml"), 1u);
+  EXPECT_EQ(parts.count("word/numbering.xml"), 0u);
+  pugi::xml_document doc;
+  EXPECT_TRUE(doc.load_string(parts.at("word/document.xml").c_str()));
+}
+
+TEST_F(DocxWriterTest, TextIsMadeXml) {
+  EXPECT_EQ(ZK_MakeOOXMLStrW(u"a<b>&\"c\"'\x01\t\u00e9"), "a&lt;b&gt;&amp;&quot;c&quot;&apos;\t\xc3\xa9");
+  EXPECT_EQ(ZK_MakeOOXMLStrW(u"\uFFFE\uFFFFx"), "x");
+}
+
+TEST_F(DocxWriterTest, ColoursAsHex) {
+  EXPECT_EQ(ZK_GetColorHex(0xFF12AB34, true), "12AB34");
+  EXPECT_EQ(ZK_GetColorHex(0xFF12AB34, false), "#12AB34");
+  EXPECT_EQ(ZK_GetColorHex(0, true), "auto");
+  EXPECT_EQ(ZK_GetColorHex(0, false), "transparent");
+}
+
+TEST_F(DocxWriterTest, SaveDocXImageWritesAnInlineOrFloatingDrawing) {
+  TBytesStream s;
+  ZK_SaveDocXImage(s, "img2.png", "prId2", u"", u"a \"shape\"", 952500, 476250, zkvaBaseline, 0, 9525, 7, 9525,
+                   TAlphaColors::Red, 0, 0);
+  TBytes b = s.GetBytes();
+  const std::string inl(b.begin(), b.end());
+  EXPECT_EQ(inl.rfind("<w:drawing><wp:inline distT=\"0\" distB=\"0\" distL=\"9525\" distR=\"9525\">"
+                      "<wp:extent cx=\"952500\" cy=\"476250\"/>",
+                      0),
+            0u);
+  EXPECT_NE(inl.find("<wp:docPr id=\"7\" name=\"img2.png\" descr=\"a &quot;shape&quot;\"/>"), std::string::npos);
+  EXPECT_NE(inl.find("<a:blip r:embed=\"prId2\"/>"), std::string::npos);
+  EXPECT_NE(inl.find("<a:ln w=\"9525\"><a:solidFill><a:srgbClr val=\"FF0000\"/>"), std::string::npos);
+  pugi::xml_document doc;
+  const std::string wrapped = "<r xmlns:w=\"w\" xmlns:wp=\"wp\" xmlns:r=\"r\">" + inl + "</r>";
+  EXPECT_TRUE(doc.load_string(wrapped.c_str()));
+
+  TBytesStream f;
+  ZK_SaveDocXImage(f, "img1.png", "prId1", u"T", u"", 10, 10, zkvaRight, 0, 0, 1, 0, 0, 0, 0);
+  b = f.GetBytes();
+  const std::string anchor(b.begin(), b.end());
+  EXPECT_NE(anchor.find("<wp:anchor "), std::string::npos);
+  EXPECT_NE(anchor.find("<wp:align>right</wp:align>"), std::string::npos);
+  EXPECT_NE(anchor.find("title=\"T\""), std::string::npos);
+  EXPECT_EQ(anchor.find("<a:ln"), std::string::npos);
+}
+
+// An item that writes itself as a picture through the saving data, the way
+// shapes do.
+class TBadgeItem : public TZKRectItemInfo, public IZKOOXMLItemExport {
+  ZK_CLASS(TBadgeItem, TZKRectItemInfo)
+  explicit TBadgeItem(TCustomZKData* D) : TZKRectItemInfo(D) { SetStyleNo(-301); }
+  void SaveOOXML(TStream& S, TCustomZKData* D, int ItemNo, TZKDocXSavingData& SD, bool HiddenParent) override {
+    SD.SetPictureCounter(SD.GetPictureCounter() + 1);
+    SD.SetObjectCounter(SD.GetObjectCounter() + 1);
+    const std::string name = "img" + std::to_string(SD.GetPictureCounter()) + ".png";
+    SD.GetCurCatalog()->GetImages().push_back(name);
+    auto g = TZKGraphicHandler::CreateFromBytes(test::Png());
+    SD.AddGraphic(name, *g);
+    ZK_SaveDocXImage(S, ZK_MakeOOXMLStrW(UTF8ToString(name)),
+                     "prId" + std::to_string(SD.GetCurCatalog()->GetImages().size()), u"", u"", 19050, 28575,
+                     zkvaBaseline, 0, 0, SD.GetObjectCounter(), 0, 0, 0, 0);
+  }
+  std::string GetAdditionalOOXMLRunProperties(TCustomZKData*, int, TZKDocXSavingData&) override {
+    return "<w:bdr w:val=\"single\" w:sz=\"6\" w:space=\"0\" w:color=\"FF0000\"/>";
+  }
+};
+
+TEST_F(DocxWriterTest, ItemsWriteThemselvesAndShareTheCounters) {
+  Data.AddNLW(u"a", 0, 0);
+  auto badge = std::make_unique<TBadgeItem>(&Data);
+  badge->SetSameAsPrev(true);
+  Data.AddItem(u"", std::move(badge));
+  Data.AddPicture(u"", TZKGraphicHandler::CreateFromBytes(test::Png()), -1, zkvaBaseline);
+  auto second = std::make_unique<TBadgeItem>(&Data);
+  second->SetSameAsPrev(true);
+  Data.AddItem(u"", std::move(second));
+  const auto parts = Parts(SavedDocX(Data));
+  const std::string& doc = parts.at("word/document.xml");
+  EXPECT_NE(doc.find("<w:r><w:rPr><w:bdr w:val=\"single\" w:sz=\"6\" w:space=\"0\" w:color=\"FF0000\"/></w:rPr>"
+                     "<w:drawing>"),
+            std::string::npos);
+  EXPECT_NE(doc.find("name=\"img3.png\""), std::string::npos);
+  EXPECT_NE(doc.find("<a:blip r:embed=\"prId3\"/>"), std::string::npos);
+  EXPECT_NE(doc.find("<wp:docPr id=\"3\""), std::string::npos);
+  for (const char* m : {"word/media/img1.png", "word/media/img2.png", "word/media/img3.png"}) EXPECT_EQ(parts.count(m), 1u) << m;
+  pugi::xml_document x;
+  EXPECT_TRUE(x.load_string(doc.c_str()));
+}
+
+TEST_F(DocxWriterTest, HostGivesObjectIdentifiersAndDescriptions) {
+  Data.AddPicture(u"", TZKGraphicHandler::CreateFromBytes(test::Png()), 0, zkvaBaseline)->SetAlt(u"alt");
+  ZKObjectPropertiesForSaving() = [](TCustomZKData&, int ItemNo, TZKSaveFormat Format, TZKObjectExportProperties& P) {
+    if (Format == zksfDocX) {
+      P.Identifier = u"40";
+      P.Description += u" (item " + IntToStr(ItemNo) + u")";
+    }
+  };
+  const auto parts = Parts(SavedDocX(Data));
+  ZKObjectPropertiesForSaving() = nullptr;
+  EXPECT_NE(parts.at("word/document.xml").find("<wp:docPr id=\"40\" name=\"img1.png\" descr=\"alt (item 0)\"/>"),
+            std::string::npos);
+}
+
+TEST_F(DocxWriterTest, RoundTripKeepsTextStylesListsTablesAndPictures) {
+  test::BuildSample(Data, *Style);
+  const std::string docx = SavedDocX(Data);
+  test::TDocFixture back;
+  LoadDocXBytesIntoZKData(reinterpret_cast<const uint8_t*>(docx.data()), docx.size(), back.Data);
+  test::ExpectSameDocument(Data, back.Data);
+  const int texts = back.Style->GetTextStyles().GetCount();
+  const int paras = back.Style->GetParaStyles().GetCount();
+  LoadDocXBytesIntoZKData(reinterpret_cast<const uint8_t*>(docx.data()), docx.size(), back.Data);
+  EXPECT_EQ(back.Style->GetTextStyles().GetCount(), texts);
+  EXPECT_EQ(back.Style->GetParaStyles().GetCount(), paras);
+}
+
+TEST_F(DocxWriterTest, NestedTablesRoundTrip) {
+  auto inner = TZKTableItemInfo::CreateEx(1, 2, &Data);
+  inner->GetCells(0, 0)->SetItemTextW(0, u"x");
+  inner->GetCells(0, 1)->SetItemTextW(0, u"y");
+  auto outer = TZKTableItemInfo::CreateEx(1, 1, &Data);
+  outer->GetCells(0, 0)->SetItemTextW(0, u"out");
+  outer->GetCells(0, 0)->AddItem(u"", std::move(inner));
+  Data.AddItem(u"", std::move(outer));
+  auto second = TZKTableItemInfo::CreateEx(1, 1, &Data);
+  second->GetCells(0, 0)->SetItemTextW(0, u"next");
+  Data.AddItem(u"", std::move(second));
+  const std::string docx = SavedDocX(Data);
+  test::TDocFixture back;
+  LoadDocXBytesIntoZKData(reinterpret_cast<const uint8_t*>(docx.data()), docx.size(), back.Data);
+  // The empty paragraph that keeps two tables apart is the only addition.
+  ASSERT_EQ(test::Layout(back.Data), "|<table>||<table>");
+  auto* t = static_cast<TZKTableItemInfo*>(back.Data.GetItem(0));
+  EXPECT_EQ(test::Layout(*t->GetCells(0, 0)), "|out|<table>");
+  EXPECT_EQ(test::Grid(*static_cast<TZKTableItemInfo*>(t->GetCells(0, 0)->GetItem(1))), "x y");
+}
+
+}  // namespace
+}  // namespace zk
