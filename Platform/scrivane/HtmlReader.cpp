@@ -228,10 +228,8 @@ std::string ToUtf8(const uint8_t* Data, size_t Size, int DefaultCodePage) {
 
 // ---- CSS values ---------------------------------------------------------------------------------
 
-std::map<std::string, std::string> ParseStyle(const char* Style) {
+std::map<std::string, std::string> ParseStyle(std::string_view s) {
   std::map<std::string, std::string> out;
-  if (!Style) return out;
-  std::string_view s(Style);
   size_t i = 0;
   while (i < s.size() && out.size() < 64) {
     size_t semi = s.find(';', i);
@@ -249,6 +247,75 @@ std::map<std::string, std::string> ParseStyle(const char* Style) {
     i = semi + 1;
   }
   return out;
+}
+
+std::map<std::string, std::string> ParseStyle(const char* Style) {
+  return Style ? ParseStyle(std::string_view(Style)) : std::map<std::string, std::string>();
+}
+
+// A rule of a style sheet with a simple selector: an element, a class or an
+// element with a class.
+struct TCssRule {
+  std::string Tag, Class;
+  std::map<std::string, std::string> Decls;
+};
+
+constexpr size_t kMaxCssRules = 4096;
+
+// The rules of a style sheet whose selectors are simple; other selectors
+// (descendants, pseudo-classes, attributes) and at-rules are skipped.
+void ParseStyleSheet(std::string_view Css, std::vector<TCssRule>& Rules) {
+  std::string text;
+  text.reserve(Css.size());
+  for (size_t i = 0; i < Css.size(); ++i) {
+    if (Css.compare(i, 2, "/*") == 0) {
+      size_t end = Css.find("*/", i + 2);
+      if (end == std::string_view::npos) break;
+      i = end + 1;
+      continue;
+    }
+    text += Css[i];
+  }
+  size_t i = 0;
+  while (i < text.size() && Rules.size() < kMaxCssRules) {
+    const size_t open = text.find('{', i);
+    if (open == std::string::npos) break;
+    const std::string selectors = TrimA(std::string_view(text).substr(i, open - i));
+    if (!selectors.empty() && selectors[0] == '@') {
+      // An at-rule: its block (with the blocks inside) is skipped.
+      int depth = 0;
+      size_t k = open;
+      for (; k < text.size(); ++k) {
+        if (text[k] == '{') ++depth;
+        else if (text[k] == '}' && --depth == 0) break;
+      }
+      i = k + 1;
+      continue;
+    }
+    const size_t close = text.find('}', open);
+    if (close == std::string::npos) break;
+    const auto decls = ParseStyle(std::string_view(text).substr(open + 1, close - open - 1));
+    size_t from = 0;
+    while (from <= selectors.size()) {
+      size_t comma = selectors.find(',', from);
+      if (comma == std::string::npos) comma = selectors.size();
+      const std::string sel = Lower(TrimA(std::string_view(selectors).substr(from, comma - from)));
+      from = comma + 1;
+      TCssRule rule;
+      const size_t dot = sel.find('.');
+      rule.Tag = sel.substr(0, dot);
+      if (dot != std::string::npos) rule.Class = sel.substr(dot + 1);
+      auto simple = [](const std::string& S) {
+        return std::all_of(S.begin(), S.end(),
+                           [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_'; });
+      };
+      if (sel.empty() || !simple(rule.Tag) || !simple(rule.Class) || (dot != std::string::npos && rule.Class.empty()))
+        continue;
+      rule.Decls = decls;
+      if (Rules.size() < kMaxCssRules) Rules.push_back(std::move(rule));
+    }
+    i = close + 1;
+  }
 }
 
 bool ParseColor(const std::string& Text, TAlphaColor& Color) {
@@ -366,7 +433,10 @@ class THtmlReader {
     ctx.Run = FBuilder.BaseRunFormat();
     ctx.Para = FBuilder.BaseParaFormat();
     FBlockPara = ctx.Para;
-    if (out && out->root) Walk(out->root, ctx, 0);
+    if (out && out->root) {
+      CollectStyleSheets(out->root);
+      Walk(out->root, ctx, 0);
+    }
     FRootFlow.Finish(0);
     FBuilder.Commit();
   }
@@ -387,14 +457,71 @@ class THtmlReader {
 
   double EmPixels(const TCtx& C) const { return C.Run.Size * 96.0 / 72.0; }
 
-  // Applies presentational attributes and the style attribute of N to C.
-  // Answers false for elements hidden with display:none.
-  bool ApplyStyle(const GumboNode* N, TCtx& C, bool Block) {
+  // The declarations that apply to N: rules of its element, then of its
+  // classes, then its style attribute.
+  std::map<std::string, std::string> Declarations(const GumboNode* N, const std::string& Tag) const {
+    std::map<std::string, std::string> out;
+    auto merge = [&](const std::map<std::string, std::string>& D) {
+      for (const auto& [k, v] : D) out[k] = v;
+    };
+    if (auto it = FTagRules.find(Tag); it != FTagRules.end())
+      for (size_t r : it->second) merge(FRules[r].Decls);
+    if (const char* cls = Attr(N, "class")) {
+      std::string_view list(cls);
+      size_t from = 0, count = 0;
+      while (from < list.size() && count++ < 32) {
+        while (from < list.size() && IsSpace(static_cast<unsigned char>(list[from]))) ++from;
+        size_t end = from;
+        while (end < list.size() && !IsSpace(static_cast<unsigned char>(list[end]))) ++end;
+        if (end > from) {
+          if (auto it = FClassRules.find(Lower(list.substr(from, end - from))); it != FClassRules.end())
+            for (size_t r : it->second)
+              if (FRules[r].Tag.empty() || FRules[r].Tag == Tag) merge(FRules[r].Decls);
+        }
+        from = end;
+      }
+    }
+    merge(ParseStyle(Attr(N, "style")));
+    return out;
+  }
+
+  // Collects the style sheets of the document (without recursion).
+  void CollectStyleSheets(const GumboNode* Root) {
+    std::vector<const GumboNode*> stack{Root};
+    while (!stack.empty()) {
+      const GumboNode* n = stack.back();
+      stack.pop_back();
+      if (n->type != GUMBO_NODE_ELEMENT) continue;
+      const GumboVector& kids = n->v.element.children;
+      if (TagName(n) == "style") {
+        std::string css;
+        for (unsigned i = 0; i < kids.length; ++i) {
+          const GumboNode* k = static_cast<const GumboNode*>(kids.data[i]);
+          if (k->type == GUMBO_NODE_TEXT && k->v.text.text && css.size() < (size_t(1) << 20)) css += k->v.text.text;
+        }
+        ParseStyleSheet(css, FRules);
+        continue;
+      }
+      for (unsigned i = kids.length; i-- > 0;) stack.push_back(static_cast<const GumboNode*>(kids.data[i]));
+    }
+    for (size_t i = 0; i < FRules.size(); ++i) {
+      if (FRules[i].Class.empty()) FTagRules[FRules[i].Tag].push_back(i);
+      else FClassRules[FRules[i].Class].push_back(i);
+    }
+  }
+
+  // Applies presentational attributes and the declarations of N to C; Box
+  // says whether its margins and padding indent its paragraphs. Answers
+  // false for elements hidden with display:none.
+  bool ApplyStyle(const GumboNode* N, TCtx& C, bool Block, bool Box = true) {
+    return ApplyDecls(N, Declarations(N, TagName(N)), C, Block, Box);
+  }
+
+  bool ApplyDecls(const GumboNode* N, const std::map<std::string, std::string>& Css, TCtx& C, bool Block, bool Box) {
     TAlphaColor color;
     if (const char* v = Attr(N, "color"); v && ParseColor(v, color)) C.Run.Color = color;
     if (const char* v = Attr(N, "align"); v && Block) SetAlign(C, v);
-    const auto css = ParseStyle(Attr(N, "style"));
-    for (const auto& [name, value] : css) {
+    for (const auto& [name, value] : Css) {
       const std::string lv = Lower(value);
       if (name == "display" && lv == "none") return false;
       if (name == "color" && ParseColor(value, color)) C.Run.Color = color;
@@ -440,10 +567,40 @@ class THtmlReader {
         C.Pre = lv == "pre" || lv == "pre-wrap";
       } else if (Block && name == "text-align") {
         SetAlign(C, lv);
-      } else if (Block && (name == "margin-left" || name == "padding-left")) {
+      } else if (Block && Box && (name == "margin" || name == "padding")) {
+        // One to four lengths: top, right, bottom, left as CSS repeats them.
+        double v[4] = {0, 0, 0, 0};
+        int n = 0;
+        std::string_view rest(value);
+        while (n < 4 && !rest.empty()) {
+          size_t a = 0;
+          while (a < rest.size() && IsSpace(static_cast<unsigned char>(rest[a]))) ++a;
+          size_t b = a;
+          while (b < rest.size() && !IsSpace(static_cast<unsigned char>(rest[b]))) ++b;
+          if (b == a) break;
+          if (!ParseLength(std::string(rest.substr(a, b - a)), EmPixels(C), v[n])) v[n] = 0;
+          ++n;
+          rest = rest.substr(b);
+        }
+        if (n == 0) continue;
+        const double top = v[0], right = n > 1 ? v[1] : v[0], bottom = n > 2 ? v[2] : v[0];
+        const double left = n > 3 ? v[3] : right;
+        C.Para.LeftIndent += FBuilder.FromPixels(left);
+        C.Para.RightIndent += FBuilder.FromPixels(right);
+        if (name == "margin") {
+          C.Para.SpaceBefore = FBuilder.FromPixels(std::max(0.0, top));
+          C.Para.SpaceAfter = FBuilder.FromPixels(std::max(0.0, bottom));
+        }
+      } else if (Block && Box && (name == "margin-top" || name == "margin-bottom")) {
+        double px = 0;
+        if (ParseLength(value, EmPixels(C), px)) {
+          if (name == "margin-top") C.Para.SpaceBefore = FBuilder.FromPixels(std::max(0.0, px));
+          else C.Para.SpaceAfter = FBuilder.FromPixels(std::max(0.0, px));
+        }
+      } else if (Block && Box && (name == "margin-left" || name == "padding-left")) {
         double px = 0;
         if (ParseLength(value, EmPixels(C), px)) C.Para.LeftIndent += FBuilder.FromPixels(px);
-      } else if (Block && (name == "margin-right" || name == "padding-right")) {
+      } else if (Block && Box && (name == "margin-right" || name == "padding-right")) {
         double px = 0;
         if (ParseLength(value, EmPixels(C), px)) C.Para.RightIndent += FBuilder.FromPixels(px);
       } else if (Block && name == "text-indent") {
@@ -564,7 +721,10 @@ class THtmlReader {
     TCtx c = Parent;
     const bool block = IsBlock(tag) || tag == "li" || tag == "ul" || tag == "ol" || tag == "table";
     if (block) c.Para.Options = {};
-    if (!ApplyStyle(N, c, block)) return;
+    // The page's own box (body, html) and cells do not indent their paragraphs.
+    const bool box = tag != "body" && tag != "html" && tag != "td" && tag != "th" && tag != "table";
+    const auto decls = Declarations(N, tag);
+    if (!ApplyDecls(N, decls, c, block, box)) return;
 
     if (tag == "br") {
       OpenParagraph();
@@ -574,8 +734,29 @@ class THtmlReader {
       return;
     }
     if (tag == "hr") {
+      // A line's width and colour come from its top border, as exports draw it.
+      double width = 1;
+      TAlphaColor lineColor = 0;
+      for (const char* key : {"border", "border-top"}) {
+        auto it = decls.find(key);
+        if (it == decls.end()) continue;
+        std::string_view rest(it->second);
+        while (!rest.empty()) {
+          size_t a = 0;
+          while (a < rest.size() && IsSpace(static_cast<unsigned char>(rest[a]))) ++a;
+          size_t b = a;
+          while (b < rest.size() && !IsSpace(static_cast<unsigned char>(rest[b]))) ++b;
+          if (b == a) break;
+          const std::string token(rest.substr(a, b - a));
+          double px = 0;
+          TAlphaColor col = 0;
+          if (ParseLength(token, EmPixels(c), px)) width = px;
+          else if (ParseColor(token, col)) lineColor = col;
+          rest = rest.substr(b);
+        }
+      }
       BreakBlock(FBlockPara);
-      FFlow->AddBreak(FBuilder.FromPixels(1), 0);
+      FFlow->AddBreak(std::max<TZKStyleLength>(1, FBuilder.FromPixels(std::max(1.0, width))), lineColor);
       return;
     }
     if (tag == "img") return Image(N);
@@ -738,13 +919,36 @@ class THtmlReader {
     }
     std::vector<const GumboNode*> rows;
     CollectRows(N, rows, Depth + 1);
+    // Column widths from col elements (in colgroup or directly in the table).
+    std::vector<TZKStyleLength> widths;
+    auto column = [&](const GumboNode* Col) {
+      double w = 0;
+      const auto css = Declarations(Col, "col");
+      if (auto it = css.find("width"); it != css.end()) ParseLength(it->second, 16, w);
+      else if (const char* v = Attr(Col, "width"); v && !std::strchr(v, '%')) ParseLength(v, 16, w);
+      const int span = std::clamp(ParseInt(Attr(Col, "span"), 1), 1, TZKReaderLimits::MaxSpan);
+      for (int k = 0; k < span && widths.size() < size_t(TZKReaderLimits::MaxSpan); ++k)
+        widths.push_back(w > 0 ? FBuilder.FromPixels(w) : 0);
+    };
+    for (unsigned i = 0; i < kids.length; ++i) {
+      const GumboNode* k = static_cast<const GumboNode*>(kids.data[i]);
+      if (k->type != GUMBO_NODE_ELEMENT) continue;
+      const std::string t = TagName(k);
+      if (t == "col") column(k);
+      if (t != "colgroup") continue;
+      const GumboVector& cols = k->v.element.children;
+      for (unsigned j = 0; j < cols.length; ++j) {
+        const GumboNode* col = static_cast<const GumboNode*>(cols.data[j]);
+        if (col->type == GUMBO_NODE_ELEMENT && TagName(col) == "col") column(col);
+      }
+    }
     const char* border = Attr(N, "border");
     const bool borders = !border || ParseInt(border, 1) != 0;
     TZKTableGrid grid(FBuilder);
     for (const GumboNode* tr : rows) {
       grid.NewRow();
       TCtx rowCtx = C;
-      ApplyStyle(tr, rowCtx, true);
+      ApplyStyle(tr, rowCtx, true, false);
       TAlphaColor rowColor = 0;
       if (const char* v = Attr(tr, "bgcolor")) ParseColor(v, rowColor);
       const GumboVector& cells = tr->v.element.children;
@@ -765,7 +969,7 @@ class THtmlReader {
           cellCtx.Run.Set(zkfsBold, true);
           cellCtx.Para.Alignment = zkaCenter;
         }
-        const auto css = ParseStyle(Attr(td, "style"));
+        const auto css = Declarations(td, t);
         if (auto it = css.find("background-color"); it != css.end() && ParseColor(it->second, color)) attrs.Color = color;
         if (auto it = css.find("background"); it != css.end() && ParseColor(it->second, color)) attrs.Color = color;
         std::string valign = Attr(td, "valign") ? Lower(Attr(td, "valign")) : std::string();
@@ -777,7 +981,7 @@ class THtmlReader {
         if (const char* v = Attr(td, "width"); v && !std::strchr(v, '%') && ParseLength(v, 16, w) && w > 0)
           attrs.BestWidth = FBuilder.FromPixels(w);
         TCtx inner = cellCtx;
-        ApplyStyle(td, inner, true);
+        ApplyStyle(td, inner, true, false);
         inner.Para.BackgroundColor = 0;  // the cell's colour, not its paragraphs'
         auto content = FBuilder.NewCellContent();
         {
@@ -808,6 +1012,7 @@ class THtmlReader {
         grid.AddCell(std::move(content), ParseInt(Attr(td, "colspan"), 1), ParseInt(Attr(td, "rowspan"), 1), attrs);
       }
     }
+    grid.SetColWidths(std::move(widths));
     std::unique_ptr<TZKTableItemInfo> table = grid.Build();
     if (table) {
       if (!borders) {
@@ -836,6 +1041,8 @@ class THtmlReader {
   TZKDocBuilder FBuilder;
   TZKFlowWriter FRootFlow;
   TZKFlowWriter* FFlow;
+  std::vector<TCssRule> FRules;
+  std::map<std::string, std::vector<size_t>> FTagRules, FClassRules;
   TZKParaFormat FBlockPara;
   bool FParaOpen = false;
   bool FLineStart = true;

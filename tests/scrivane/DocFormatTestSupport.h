@@ -100,8 +100,9 @@ inline void BuildSample(TCustomZKData& D, TZKStyle& S) {
   D.AddNLW(u"hidden", 0, -1)->SetHidden(true);
 }
 
-// Text, styles and kinds of the items of two documents are the same.
-inline void ExpectSameDocument(const TCustomZKData& A, const TCustomZKData& B) {
+// Text, styles and kinds of the items of two documents are the same
+// (with CompareMarkers, the texts list markers show as well).
+inline void ExpectSameDocument(const TCustomZKData& A, const TCustomZKData& B, bool CompareMarkers = true) {
   ASSERT_EQ(Layout(A), Layout(B));
   const TZKStyle* sa = A.GetZKStyle();
   const TZKStyle* sb = B.GetZKStyle();
@@ -125,7 +126,9 @@ inline void ExpectSameDocument(const TCustomZKData& A, const TCustomZKData& B) {
     }
     if (auto* ma = ObjectAs<TZKListMarkerItemInfo>(ia)) {
       auto* mb = ObjectAs<TZKListMarkerItemInfo>(ib);
-      EXPECT_EQ(const_cast<TCustomZKData&>(A).GetMarkerText(i), const_cast<TCustomZKData&>(B).GetMarkerText(i));
+      if (CompareMarkers) {
+        EXPECT_EQ(const_cast<TCustomZKData&>(A).GetMarkerText(i), const_cast<TCustomZKData&>(B).GetMarkerText(i));
+      }
       EXPECT_EQ(ma->GetLevel(), mb->GetLevel());
     }
     if (auto* ta = ObjectAs<TZKTableItemInfo>(ia)) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "DocFormatTestSupport.h"
+#include "scrivane/HTMLExport.h"
 #include "scrivane/RectItem.h"
 #include "scrivane/TableItem.h"
 #include "scrivane/TextItem.h"
@@ -189,6 +190,32 @@ TEST_F(HtmlReaderTest, DeepNestingIsRefusedAndLeavesTheTarget) {
   for (int i = 0; i < 5000; ++i) flat += "<p>p<li>l";
   Load(flat);
   EXPECT_GT(Data.GetItemCount(), 5000);
+}
+
+TEST_F(HtmlReaderTest, StyleSheetRulesApplyByElementAndClass) {
+  Load("<style>/* c */ p{color:red} .big{font-size:20pt} span.b{font-weight:bold} div p.x{color:blue}"
+       "@media print{p{color:green}} a:hover{color:lime}</style>"
+       "<p class=\"big\">a<span class=\"b big\">b</span><span class=b style=\"font-weight:normal\">c</span></p>");
+  ASSERT_EQ(Data.GetItemCount(), 3);
+  EXPECT_EQ(TextOf(0).GetColor(), TAlphaColors::Red);
+  EXPECT_EQ(TextOf(0).GetSize(), 20);
+  EXPECT_TRUE(TextOf(1).IsBold());
+  EXPECT_FALSE(TextOf(2).IsBold());
+  EXPECT_EQ(TextOf(2).GetColor(), TAlphaColors::Red);
+}
+
+TEST_F(HtmlReaderTest, RoundTripThroughTheHtmlExportKeepsTextStylesAndTables) {
+  test::BuildSample(Data, *Style);
+  Data.DeleteItems(Data.GetItemCount() - 1, 1);  // the export leaves hidden items out
+  TBytesStream html;
+  TZKHTMLSavingData saving;
+  saving.ImagesAsDataURIs = true;
+  SaveHTML(Data, html, saving);
+  const TBytes bytes = html.GetBytes();
+  test::TDocFixture back;
+  LoadHTMLBytesIntoZKData(bytes.data(), bytes.size(), back.Data);
+  // List markers come back as list items; their numbering is the reader's own.
+  test::ExpectSameDocument(Data, back.Data, false);
 }
 
 TEST_F(HtmlReaderTest, EmptyInputGivesOneEmptyParagraph) {

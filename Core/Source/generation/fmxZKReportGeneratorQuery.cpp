@@ -39,14 +39,32 @@ bool IsPlainNumber(const UnicodeString& S) {
   return i == S.size();
 }
 
-UnicodeString DoubleApostrophes(const UnicodeString& S) {
+// S with every Quote doubled, as a literal quoted with it spells it.
+UnicodeString DoubleQuoteChar(const UnicodeString& S, Char Quote) {
   UnicodeString r;
   r.reserve(S.size() + 2);
   for (Char c : S) {
     r += c;
-    if (c == u'\'') r += c;
+    if (c == Quote) r += c;
   }
   return r;
+}
+
+// The quote that encloses the position End of a query text (0 outside every
+// literal). Literals open with an apostrophe or a double quote and close with
+// the same character; a doubled quote inside a literal closes and reopens it,
+// which leaves the state as it was.
+Char EnclosingQuote(const UnicodeString& S, size_t End) {
+  Char open = 0;
+  for (size_t i = 0; i < End && i < S.size(); ++i) {
+    const Char c = S[i];
+    if (open == 0) {
+      if (c == u'\'' || c == u'"') open = c;
+    } else if (c == open) {
+      open = 0;
+    }
+  }
+  return open;
 }
 
 // A copy of a range of document items that can be inserted again and again:
@@ -125,14 +143,13 @@ void TCustomZKReportGenerator::InsertIntoString(TZKReportFieldSite& Site, const 
   UnicodeString text = Text;
   if (IsValue && &s == FQueryText) {
     // A value in a data query text must not change what the query does: it
-    // stays inside one literal whatever it holds. Inside an apostrophe
-    // literal of the text its apostrophes are doubled; outside one, a plain
-    // number stays as it is and anything else becomes a literal of its own.
-    size_t quotes = 0;
-    for (size_t i = 0; i + 1 < static_cast<size_t>(offs) && i < s.size(); ++i)
-      if (s[i] == u'\'') ++quotes;
-    if (quotes % 2 == 1) text = DoubleApostrophes(Text);
-    else if (!IsPlainNumber(Text)) text = u"'" + DoubleApostrophes(Text) + u"'";
+    // stays inside one literal whatever it holds. Inside a literal of the
+    // text (apostrophes or double quotes) its quotes of that kind are
+    // doubled; outside every literal, a plain number stays as it is and
+    // anything else becomes an apostrophe literal of its own.
+    const Char quote = EnclosingQuote(s, static_cast<size_t>(offs - 1));
+    if (quote != 0) text = DoubleQuoteChar(Text, quote);
+    else if (!IsPlainNumber(Text)) text = u"'" + DoubleQuoteChar(Text, u'\'') + u"'";
   }
   s.insert(static_cast<size_t>(offs - 1), text);
   offs += static_cast<int>(text.size());

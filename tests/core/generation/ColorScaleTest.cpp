@@ -355,6 +355,7 @@ TEST_F(ColorScaleTest, EverySettingSurvivesARoundTrip) {
   EXPECT_EQ(r->GetOpacityEnd(), 30);
   EXPECT_EQ(r->GetPercentMiddle(), 75.0f);
   EXPECT_EQ(r->GetId(), s->GetId());
+  EXPECT_EQ(WriteBlock(*r), bytes);
 }
 
 TEST_F(ColorScaleTest, PercentMiddleCloseToFiftyIsNotStored) {

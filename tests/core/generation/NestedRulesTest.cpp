@@ -178,6 +178,51 @@ TEST_F(ColumnCopies, SevenRecordsInBlocksOfThreeLeaveAPartialLastBlock) {
                             {"end", "", "", ""}}));
 }
 
+TEST_F(ColumnCopies, SevenRecordsInBlocksOfThreeKeepTheMergesAndColoursOfTheTemplate) {
+  // The label column is merged over the block's two rows; the row below the
+  // rule is one merged cell; each template column has its own colours.
+  TZKReportTableItemInfo* t = AddTable(3, 4, {{"B{n}", "{n}", "", "x{n}"}, {"", "#{q}", "", ""}, {"end", "", "", ""}});
+  const TAlphaColor label = 0xFFAA0000, top = 0xFF00AA00, bottom = 0xFF0000AA, other = 0xFF777777, end = 0xFF123456;
+  for (int r = 0; r < 2; ++r) {
+    t->GetCells(r, 0)->SetColor(label);
+    t->GetCells(r, 1)->SetColor(r == 0 ? top : bottom);
+    t->GetCells(r, 2)->SetColor(other);
+    t->GetCells(r, 3)->SetColor(other);
+  }
+  t->GetCells(2, 0)->SetColor(end);
+  ASSERT_TRUE(t->MergeCells(0, 0, 1, 2, false));
+  ASSERT_TRUE(t->MergeCells(2, 0, 4, 1, false));
+  TZKRowGenerationRule* rule = AddRule(t, 0, 2, "labels");
+  rule->SetCopyFirstCol(1);
+  rule->SetCopyColCount(1);
+  ASSERT_EQ(rule->GetCopyCount(), 3);
+  ASSERT_TRUE(Run()) << ErrorList();
+  EXPECT_TRUE(Errors.empty()) << ErrorList();
+  EXPECT_EQ(Grid(t), (TGrid{{"Ba", "a", "b", "c"},
+                            {"^", "#1", "#2", "#3"},
+                            {"Bd", "d", "e", "f"},
+                            {"^", "#4", "#5", "#6"},
+                            {"Bg", "g", "", "xg"},
+                            {"^", "#7", "", ""},
+                            {"end", "^", "^", "^"}}));
+  EXPECT_EQ(Merges(t), (TGrid{{"2x1", "1x1", "1x1", "1x1"},
+                              {"^", "1x1", "1x1", "1x1"},
+                              {"2x1", "1x1", "1x1", "1x1"},
+                              {"^", "1x1", "1x1", "1x1"},
+                              {"2x1", "1x1", "1x1", "1x1"},
+                              {"^", "1x1", "1x1", "1x1"},
+                              {"1x4", "^", "^", "^"}}));
+  // Full blocks take the first slot's colours in every slot; the empty slots
+  // of the partial last block keep the template's.
+  EXPECT_EQ(Colours(t), (TGrid{{"FFAA0000", "FF00AA00", "FF00AA00", "FF00AA00"},
+                               {"^", "FF0000AA", "FF0000AA", "FF0000AA"},
+                               {"FFAA0000", "FF00AA00", "FF00AA00", "FF00AA00"},
+                               {"^", "FF0000AA", "FF0000AA", "FF0000AA"},
+                               {"FFAA0000", "FF00AA00", "FF777777", "FF777777"},
+                               {"^", "FF0000AA", "FF777777", "FF777777"},
+                               {"FF123456", "^", "^", "^"}}));
+}
+
 TEST_F(ColumnCopies, RecordsThatFitOneBlockFillItFromTheLeft) {
   Provider.Tables[u"labels"]->Rows.resize(2);
   TZKReportTableItemInfo* t = LabelTable();
@@ -270,6 +315,14 @@ TEST_F(SQLiteMasterDetail, CustomersWithTheirOrdersAndMergedNames) {
                              {"Total", "", "", ""}};
   for (int r = 0; r < 3; ++r)
     for (int c = 0; c < 4; ++c) t->GetCells(r, c)->SetItemTextW(0, U(texts[r][c]));
+  // Header, customer, order and total colours; the total spans the last three columns.
+  const TAlphaColor head = 0xFF336699, customer = 0xFFE0E0FF, order = 0xFFFFFFE0, total = 0xFFCCCCCC;
+  for (int c = 0; c < 4; ++c) {
+    t->GetCells(0, c)->SetColor(head);
+    t->GetCells(1, c)->SetColor(c == 0 ? customer : order);
+    t->GetCells(2, c)->SetColor(total);
+  }
+  ASSERT_TRUE(t->MergeCells(2, 1, 3, 1, false));
   TZKRowGenerationRule* rule = t->GetRowGenerationRules()->Add();
   rule->SetFirstRow(1);
   rule->SetDataQuery(u"SELECT id, name FROM customers ORDER BY id");
@@ -284,9 +337,16 @@ TEST_F(SQLiteMasterDetail, CustomersWithTheirOrdersAndMergedNames) {
                             {"^", "ink", "1", "4.00"},
                             {"^", "pad", "5", "2.50"},
                             {"Bob", "cup", "3", "6.75"},
-                            {"Total", "", "", ""}}));
+                            {"Total", "", "^", "^"}}));
   EXPECT_EQ(t->GetCells(1, 0)->GetRowSpan(), 3);
   EXPECT_EQ(t->GetCells(4, 0)->GetRowSpan(), 1);
+  const TGrid merges{{"1x1", "1x1", "1x1", "1x1"}, {"3x1", "1x1", "1x1", "1x1"}, {"^", "1x1", "1x1", "1x1"},
+                     {"^", "1x1", "1x1", "1x1"}, {"1x1", "1x1", "1x1", "1x1"}, {"1x1", "1x3", "^", "^"}};
+  EXPECT_EQ(Merges(t), merges);
+  const TGrid colours{{"FF336699", "FF336699", "FF336699", "FF336699"}, {"FFE0E0FF", "FFFFFFE0", "FFFFFFE0", "FFFFFFE0"},
+                      {"^", "FFFFFFE0", "FFFFFFE0", "FFFFFFE0"},       {"^", "FFFFFFE0", "FFFFFFE0", "FFFFFFE0"},
+                      {"FFE0E0FF", "FFFFFFE0", "FFFFFFE0", "FFFFFFE0"}, {"FFCCCCCC", "FFCCCCCC", "^", "^"}};
+  EXPECT_EQ(Colours(t), colours);
 
   // The generated table survives the native format.
   TMemoryStream stream;
@@ -299,6 +359,8 @@ TEST_F(SQLiteMasterDetail, CustomersWithTheirOrdersAndMergedNames) {
   EXPECT_EQ(Grid(back), Grid(t));
   EXPECT_TRUE(back->GetProcessed());
   EXPECT_EQ(back->GetCells(1, 0)->GetRowSpan(), 3);
+  EXPECT_EQ(Merges(back), merges);
+  EXPECT_EQ(Colours(back), colours);
 }
 
 }  // namespace

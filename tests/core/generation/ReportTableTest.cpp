@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "ReportTableTestUtil.h"
@@ -305,12 +307,15 @@ TEST_F(ReportTableTest, EverySettingSurvivesAPropertyStreamRoundTrip) {
   Table->SetQueriesVisible(true);
   Table->SetProcessed(true);
 
+  const TBytes bytes = WriteBlock(*Table);
   auto back = TZKReportTableItemInfo::CreateEx(3, 4, nullptr);
-  ReadBlock(WriteBlock(*Table), *back);
+  ReadBlock(bytes, *back);
   ASSERT_EQ(back->GetRowGenerationRules()->GetCount(), 1);
   TZKRowGenerationRule* br = back->GetRowGenerationRules()->GetItems(0);
   EXPECT_EQ(br->GetTable(), back.get());
   EXPECT_EQ(br->GetFirstRow(), 1);
+  EXPECT_EQ(br->GetDataQuery(), u"orders");
+  EXPECT_EQ(br->GetSubRules()->GetItems(0)->GetDataQuery(), u"lines");
   EXPECT_EQ(Lines(br->GetScriptNoCreate(zkrsOnEnd)), std::vector<UnicodeString>{u"done := 1"});
   ASSERT_EQ(br->GetSubRules()->GetCount(), 1);
   EXPECT_EQ(br->GetSubRules()->GetItems(0)->GetSkipRightColCount(), 1);
@@ -332,6 +337,8 @@ TEST_F(ReportTableTest, EverySettingSurvivesAPropertyStreamRoundTrip) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(bv->GetItems(i)->GetId(), Table->GetBackgroundVisualizers()->GetItems(i)->GetId());
   EXPECT_TRUE(back->GetQueriesVisible());
   EXPECT_TRUE(back->GetProcessed());
+  // Nothing stored is lost: the copy writes the same block.
+  EXPECT_EQ(WriteBlock(*back), bytes);
 }
 
 TEST_F(ReportTableTest, CellSettingsSurviveARoundTrip) {
@@ -354,7 +361,8 @@ TEST_F(ReportTableTest, CellSettingsSurviveARoundTrip) {
   EXPECT_FALSE(HasName(names, "ColorValue"));
   EXPECT_FALSE(HasName(names, "HighlightAlphaColor"));
   TZKReportTableCellData* d = Table->GetReportCells(2, 3);
-  ReadBlock(WriteBlock(*c), *d);
+  const TBytes bytes = WriteBlock(*c);
+  ReadBlock(bytes, *d);
   EXPECT_EQ(d->GetDataQuery(), u"q");
   EXPECT_EQ(d->GetName(), u"cell");
   EXPECT_EQ(d->GetValue(), Variant(2.5));
@@ -363,6 +371,7 @@ TEST_F(ReportTableTest, CellSettingsSurviveARoundTrip) {
   EXPECT_EQ(d->GetColorChangerId(), 12);
   EXPECT_EQ(TAlphaColorRec::A(d->GetHighlightAlphaColor()), 128);
   EXPECT_EQ(d->GetHighlightAlphaColor() & 0xFFFFFF, 0x102030u);
+  EXPECT_EQ(WriteBlock(*d), bytes);
 }
 
 TEST_F(ReportTableTest, AMalformedVisualizerEntryRaisesAReadError) {
@@ -531,6 +540,64 @@ TEST_F(ReportTableTest, AMalformedStoredReportTableLoadsNothing) {
   }
   ASSERT_EQ(target.GetZKData()->GetItemCount(), 1);
   EXPECT_EQ(target.GetZKData()->GetItemTextW(0), u"kept");
+}
+
+TEST_F(ReportTableTest, AStoredTableWithAMalformedRuleCollectionOrPropertyLoadsNothing) {
+  TCustomScrivane doc;
+  doc.GetZKData()->AddNLW(u"before", 0, 0);
+  auto t = TZKReportTableItemInfo::CreateEx(2, 2, doc.GetZKData());
+  t->GetRowGenerationRules()->Add()->SetDataQuery(u"orders");
+  t->GetBackgroundColorChangers()->Add()->SetValueString(u"qty");
+  t->SetProcessed(true);
+  doc.GetZKData()->AddItem(u"", std::move(t));
+  doc.GetZKData()->AddNLW(u"after", 0, 0);
+  TBytesStream out;
+  SaveZKFToStream(*doc.GetZKData(), out);
+  const TBytes bytes = StreamBytes(out);
+  const std::string good(bytes.begin(), bytes.end());
+  auto hex = [](const std::string& Text, bool Upper) {
+    std::string h;
+    char buf[3];
+    for (unsigned char ch : Text) {
+      std::snprintf(buf, sizeof buf, Upper ? "%02X" : "%02x", ch);
+      h += buf;
+    }
+    return h;
+  };
+  struct Case {
+    const char* Name;
+    const char* Property;  // the stored name whose value type is replaced
+    const char* Type;      // the new value type, in hexadecimal
+  } cases[] = {{"a rule of an unknown value kind", "DataQuery", "EE"},
+               {"colour scales that are no collection", "BackgroundColorChangers", "02"},
+               {"a Boolean property holding a list", "Processed", "01"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::string text = good;
+    bool changed = false;
+    for (bool upper : {true, false}) {
+      const std::string name = hex(std::string(1, char(std::strlen(c.Property))) + c.Property, upper);
+      const size_t at = text.find(name);
+      if (at == std::string::npos) continue;
+      text.replace(at + name.size(), 2, c.Type);
+      changed = true;
+    }
+    ASSERT_TRUE(changed);
+    TCustomScrivane target;
+    target.GetZKData()->AddNLW(u"kept", 0, 0);
+    TBytesStream in;
+    in.WriteBuffer(text.data(), static_cast<int64_t>(text.size()));
+    in.SetPosition(0);
+    try {
+      LoadZKFFromStream(*target.GetZKData(), in);
+      FAIL() << "no error";
+    } catch (const EReadError& E) {
+      const std::string msg = UTF8Encode(E.Message());
+      EXPECT_EQ(msg.rfind("ZKF line ", 0), 0u) << msg;
+    }
+    ASSERT_EQ(target.GetZKData()->GetItemCount(), 1);
+    EXPECT_EQ(target.GetZKData()->GetItemTextW(0), u"kept");
+  }
 }
 
 // ---- editing with undo -------------------------------------------------------------------------------------
@@ -711,6 +778,87 @@ TEST_F(ReportTableEditorTest, ARecordAppliedToAnotherItemChangesNothing) {
   rec.SetItemNo(99);
   EXPECT_NO_THROW(rec.Undo(Editor.GetZKData()));
   EXPECT_NO_THROW(rec.Undo(nullptr));
+}
+
+TEST_F(ReportTableEditorTest, RecordsOfEveryKindAppliedToAnotherItemChangeNothing) {
+  std::vector<std::unique_ptr<TZKUndoModifyItemProps>> records;
+  auto rules = std::make_unique<TZKUndoModifyRowGenerationRules>();
+  rules->Rules = std::make_unique<TZKRowGenerationRules>(nullptr);
+  rules->Rules->Add();
+  records.push_back(std::move(rules));
+  auto vis = std::make_unique<TZKUndoModifyVisualizers>();
+  vis->Visualizers = std::make_unique<TZKReportValueVisualizers>(nullptr);
+  vis->Visualizers->Add<TTestBoxVisualizer>();
+  records.push_back(std::move(vis));
+  auto scales = std::make_unique<TZKUndoModifyColorChangers>();
+  scales->ColorChangers = std::make_unique<TZKReportColorChangers>(nullptr);
+  scales->ColorChangers->Add();
+  records.push_back(std::move(scales));
+  auto vars = std::make_unique<TZKUndoModifyVariables>();
+  vars->Variables = std::make_unique<TStringList>();
+  vars->Variables->Add(u"a=1");
+  records.push_back(std::move(vars));
+  auto ct = std::make_unique<TZKUndoModifyCrossTab>();
+  ct->CrossTab = std::make_unique<TZKCrossTab>(nullptr);
+  records.push_back(std::move(ct));
+  const TBytes table = WriteBlock(*T);
+  for (auto& rec : records) {
+    SCOPED_TRACE(UTF8Encode(rec->ClassName()));
+    for (int itemNo : {0, -1, 2, 99}) {
+      rec->SetItemNo(itemNo);
+      EXPECT_NO_THROW(rec->Undo(Editor.GetZKData()));
+    }
+    EXPECT_NO_THROW(rec->Undo(nullptr));
+    EXPECT_EQ(Editor.GetZKData()->GetItemCount(), 2);
+    EXPECT_EQ(Editor.GetZKData()->GetItemTextW(0), u"Title");
+    EXPECT_EQ(WriteBlock(*T), table);
+  }
+  EXPECT_FALSE(Editor.CanUndo());
+}
+
+TEST_F(ReportTableEditorTest, UndoAndRedoRestoreEveryStoredSetting) {
+  const TBytes before = WriteBlock(*T);
+  TZKRowGenerationRules rules(nullptr);
+  TZKRowGenerationRule* rule = rules.Add();
+  rule->SetFirstRow(1);
+  rule->SetDataQuery(u"orders");
+  rule->GetSubRules()->Add()->SetDataQuery(u"lines");
+  T->SetRowGenerationRules(&rules);
+  TStringList vars;
+  vars.Add(u"sum=0");
+  T->SetVariables(&vars);
+  TZKReportColorChangers scales(nullptr);
+  scales.Add()->SetValueString(u"qty");
+  T->SetBackgroundColorChangers(&scales);
+  TZKReportValueVisualizers visualizers(nullptr);
+  visualizers.Add<TTestDotVisualizer>()->SetRadius(3);
+  T->SetBackgroundVisualizers(&visualizers);
+  TZKCrossTab ct(nullptr);
+  ct.SetTextForEmptyCells(u"-");
+  ct.SetMaxColCount(9);
+  ct.GetLevels()->Add()->SetFieldName(u"region");
+  T->SetCrossTabulation(&ct);
+  T->SetCellDataQuery(u"cq", 1, 1);
+  T->SetCellName(u"cell", 1, 1);
+  T->SetCellHighlightColor(0x80102030, 1, 1);
+  T->SetCellVisualizer(T->GetBackgroundVisualizers()->GetItems(0)->GetId(), 1, 1);
+  T->SetCellColorChanger(T->GetBackgroundColorChangers()->GetItems(0)->GetId(), 1, 1);
+  const TBytes after = WriteBlock(*T);
+  ASSERT_NE(after, before);
+
+  int steps = 0;
+  while (Editor.CanUndo()) {
+    ASSERT_TRUE(Editor.Undo());
+    ++steps;
+  }
+  EXPECT_EQ(WriteBlock(*T), before);
+  for (int i = 0; i < steps; ++i) ASSERT_TRUE(Editor.Redo());
+  EXPECT_EQ(WriteBlock(*T), after);
+  // The cell finds its decorations again, with the identifiers they had.
+  ASSERT_NE(T->GetReportCells(1, 1)->GetVisualizer(-1), nullptr);
+  EXPECT_TRUE(T->GetReportCells(1, 1)->GetVisualizer(-1)->Is<TTestDotVisualizer>());
+  EXPECT_NE(T->GetReportCells(1, 1)->GetColorChanger(), nullptr);
+  EXPECT_EQ(T->GetRowGenerationRules()->GetItems(0)->GetTable(), T);
 }
 
 TEST_F(ReportTableTest, OutsideAnEditorSettersApplyWithoutRecords) {

@@ -553,7 +553,13 @@ TEST_F(RowRulesTest, RuleSettingsSurviveARoundTrip) {
   ReadBlock(bytes, *b);
   EXPECT_EQ(b->GetFirstRow(), 2);
   EXPECT_EQ(b->GetRowCount(), 3);
+  EXPECT_EQ(b->GetDataQuery(), u"orders");
   EXPECT_EQ(b->GetName(), u"main");
+  EXPECT_EQ(b->GetKeyFieldNames(), u"id");
+  EXPECT_TRUE(b->GetCaseSensitive());
+  EXPECT_EQ(b->GetCopyFirstCol(), 1);
+  EXPECT_EQ(b->GetCopyColCount(), 3);
+  EXPECT_EQ(b->GetCopySpacingColCount(), 1);
   EXPECT_EQ(TAlphaColorRec::A(b->GetHighlightAlphaColor()), 0x7F);
   EXPECT_EQ(b->GetHighlightAlphaColor() & 0xFFFFFF, 0x112233u);
   EXPECT_FALSE(b->GetAllowSummaryRows());
@@ -563,12 +569,30 @@ TEST_F(RowRulesTest, RuleSettingsSurviveARoundTrip) {
   EXPECT_EQ(Lines(b->GetScriptNoCreate(zkrsAfterRecord)), std::vector<UnicodeString>{u"total := total + amount"});
   ASSERT_EQ(b->GetSubRules()->GetCount(), 1);
   TZKRowGenerationNestedRule* bn = b->GetSubRules()->GetItems(0);
+  EXPECT_EQ(bn->GetFirstRow(), 1);
+  EXPECT_EQ(bn->GetRowCount(), 1);
+  EXPECT_EQ(bn->GetDataQuery(), u"lines");
   EXPECT_EQ(bn->GetSkipLeftColCount(), 1);
   EXPECT_EQ(bn->GetSkipRightColCount(), 2);
   EXPECT_TRUE(bn->GetMergeWithPrevious());
   EXPECT_EQ(bn->GetHighlightAlphaColor(), 0xFF445566u);
   ASSERT_EQ(bn->GetSubRules()->GetCount(), 1);
   EXPECT_EQ(bn->GetSubRules()->GetItems(0)->GetDataQuery(), u"deeper");
+  // Nothing stored is lost: the copy writes the same block.
+  EXPECT_EQ(WriteBlock(*b), bytes);
+}
+
+TEST_F(RowRulesTest, EveryScriptSurvivesARoundTrip) {
+  const TZKReportScript kinds[] = {zkrsOnStart, zkrsBeforeRecord, zkrsAfterRecord, zkrsOnEnd};
+  TZKRowGenerationRule* a = AddRule(0, 1, u"q");
+  for (TZKReportScript k : kinds) a->GetScript(k)->Add(U(std::to_string(int(k)) + " := 1"));
+  const TBytes bytes = WriteBlock(*a);
+  TZKRowGenerationRules other(Table.get());
+  TZKRowGenerationRule* b = other.Add();
+  ReadBlock(bytes, *b);
+  for (TZKReportScript k : kinds)
+    EXPECT_EQ(Lines(b->GetScriptNoCreate(k)), std::vector<UnicodeString>{U(std::to_string(int(k)) + " := 1")}) << int(k);
+  EXPECT_EQ(WriteBlock(*b), bytes);
 }
 
 TEST_F(RowRulesTest, CrossTabSettingsSurviveARoundTrip) {
@@ -596,6 +620,7 @@ TEST_F(RowRulesTest, CrossTabSettingsSurviveARoundTrip) {
   ReadBlock(bytes, b);
   EXPECT_EQ(b.GetColumnGenerationType(), zkcgtDataQueryCascade);
   EXPECT_EQ(b.GetColumn(), 2);
+  EXPECT_EQ(b.GetFirstRow(), 1);
   EXPECT_EQ(b.GetTextForEmptyCells(), u"n/a");
   EXPECT_EQ(b.GetMaxColCount(), 12);
   EXPECT_EQ(b.GetHighlightAlphaColor(), 0xFF000000u);
@@ -609,6 +634,7 @@ TEST_F(RowRulesTest, CrossTabSettingsSurviveARoundTrip) {
   EXPECT_EQ(r->GetSortType(), zkrstNoSort);
   EXPECT_FALSE(r->GetClearEmptySummaryCols());
   EXPECT_EQ(r->GetMaxColCount(), 5);
+  EXPECT_EQ(WriteBlock(b), bytes);
 }
 
 TEST_F(RowRulesTest, LevelsAlwaysStoreClearEmptySummaryCols) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,6 +66,36 @@ inline std::vector<std::string> Column(TZKTableItemInfo* Table, int Col) {
 }
 
 using TGrid = std::vector<std::vector<std::string>>;
+
+// Every cell's merge as "<rows>x<cols>", "^" where a merged cell covers the position.
+inline TGrid Merges(TZKTableItemInfo* Table) {
+  TGrid rows;
+  for (int r = 0; r < Table->GetRowCount(); ++r) {
+    std::vector<std::string> row;
+    for (int c = 0; c < Table->GetColCount(); ++c) {
+      TZKTableCellData* cell = Table->GetCells(r, c);
+      row.push_back(cell ? std::to_string(cell->GetRowSpan()) + "x" + std::to_string(cell->GetColSpan()) : "^");
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// Every cell's background colour in hexadecimal, "^" where a merged cell covers the position.
+inline TGrid Colours(TZKTableItemInfo* Table) {
+  TGrid rows;
+  for (int r = 0; r < Table->GetRowCount(); ++r) {
+    std::vector<std::string> row;
+    for (int c = 0; c < Table->GetColCount(); ++c) {
+      TZKTableCellData* cell = Table->GetCells(r, c);
+      char buf[16] = "^";
+      if (cell) std::snprintf(buf, sizeof buf, "%08X", static_cast<unsigned>(cell->GetColor()));
+      row.push_back(buf);
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
 
 // A document with report tables, a test data provider and a generator whose
 // errors and progress events are recorded.

@@ -156,6 +156,31 @@ TEST_F(TableGeneration, InvalidAndOverlappingRulesAreReportedOnceAndLeftAsTheyAr
   EXPECT_EQ(Column(t, 0), (std::vector<std::string>{"h", "aa", "ab", "ac", "ba", "bb", "bc", "mid", "c{n}", "d{n}"}));
 }
 
+TEST_F(TableGeneration, RulesWithInvalidNestedRulesAreReportedAndLeftAsTheyAre) {
+  struct Case {
+    const char* Name;
+    int FirstRow, RowCount, SkipLeft;
+    bool Second;
+  } cases[] = {{"beyond its parent", 1, 2, 0, false},
+               {"before its parent", -1, 1, 0, false},
+               {"negative skip", 0, 1, -1, false},
+               {"skips every column", 0, 1, 2, false},
+               {"overlapping", 0, 2, 0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Data()->Clear();
+    Errors.clear();
+    TZKReportTableItemInfo* t = AddTable(4, 2, {{"h", ""}, {"{n}", "{q}"}, {"-", "x{q}"}, {"end", "{%title}"}});
+    TZKRowGenerationRule* parent = AddRule(t, 1, 2, "items");
+    AddNested(parent, c.FirstRow, c.RowCount, "items", c.SkipLeft);
+    if (c.Second) AddNested(parent, 1, 1, "items");
+    ASSERT_TRUE(Run());
+    ASSERT_EQ(Codes(), std::vector<TZKReportGeneratorError>{zkrgeRuleInvalidRange});
+    EXPECT_EQ(Errors[0].Object, parent);
+    EXPECT_EQ(Grid(t), (TGrid{{"h", ""}, {"{n}", "{q}"}, {"-", "x{q}"}, {"end", "T"}}));
+  }
+}
+
 TEST_F(TableGeneration, AnErrorHandlerThatStopsEndsTheRunBeforeAnyRow) {
   StopOnError = true;
   TZKReportTableItemInfo* t = AddTable(3, 1, {{"h"}, {"{n}"}, {"{n}"}});
@@ -186,6 +211,25 @@ TEST_F(TableGeneration, ARuleWithoutRecordsDeletesItsRows) {
   AddRule(t, 2, 1, "items");
   ASSERT_TRUE(Run());
   EXPECT_EQ(Column(t, 0), (std::vector<std::string>{"h", "a", "b", "c", "f T"}));
+}
+
+TEST_F(TableGeneration, ARuleWithoutRecordsKeepsTheMergesAndColoursOfTheOtherRows) {
+  TZKReportTableItemInfo* t = AddTable(4, 2, {{"Head", ""}, {"{n}", "-"}, {"{n}", "{q}"}, {"f {%title}", ""}});
+  const TAlphaColor colours[4] = {0xFF101010, 0xFF202020, 0xFF303030, 0xFF404040};
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 2; ++c) t->GetCells(r, c)->SetColor(colours[r]);
+  ASSERT_TRUE(t->MergeCells(0, 0, 2, 1, false));
+  ASSERT_TRUE(t->MergeCells(3, 0, 2, 1, false));
+  AddRule(t, 1, 1, "none");
+  AddRule(t, 2, 1, "items");
+  ASSERT_TRUE(Run()) << ErrorList();
+  EXPECT_EQ(Grid(t), (TGrid{{"Head", "^"}, {"a", "1"}, {"b", "2"}, {"c", "3"}, {"f T", "^"}}));
+  EXPECT_EQ(Merges(t), (TGrid{{"1x2", "^"}, {"1x1", "1x1"}, {"1x1", "1x1"}, {"1x1", "1x1"}, {"1x2", "^"}}));
+  EXPECT_EQ(Colours(t), (TGrid{{"FF101010", "^"},
+                               {"FF303030", "FF303030"},
+                               {"FF303030", "FF303030"},
+                               {"FF303030", "FF303030"},
+                               {"FF404040", "^"}}));
 }
 
 TEST_F(TableGeneration, ARuleWithoutRecordsRemovesTheTableItCoversOrWhenEssential) {
@@ -315,6 +359,18 @@ TEST_F(TableGeneration, ACellWithADataQueryRepeatsItsContentPerRecord) {
     EXPECT_EQ(CellText(t, 0, 0), c.Text);
     EXPECT_EQ(CellText(t, 0, 1), "T");
   }
+}
+
+TEST_F(TableGeneration, AMergedCellWithADataQueryKeepsItsMergeAndColour) {
+  TZKReportTableItemInfo* t = AddTable(2, 3, {{"[{n} {=recno(0)}]", "", "{%title}"}, {"a", "b", "c"}});
+  t->GetCells(0, 0)->SetColor(0xFFABCDEF);
+  t->GetCells(0, 2)->SetColor(0xFF010203);
+  ASSERT_TRUE(t->MergeCells(0, 0, 2, 1, false));
+  t->GetReportCells(0, 0)->SetDataQuery(u"items");
+  ASSERT_TRUE(Run()) << ErrorList();
+  EXPECT_EQ(Grid(t), (TGrid{{"[a 1]\r\n[b 2]\r\n[c 3]", "^", "T"}, {"a", "b", "c"}}));
+  EXPECT_EQ(Merges(t), (TGrid{{"1x2", "^", "1x1"}, {"1x1", "1x1", "1x1"}}));
+  EXPECT_EQ(Colours(t), (TGrid{{"FFABCDEF", "^", "FF010203"}, {"00000000", "00000000", "00000000"}}));
 }
 
 TEST_F(TableGeneration, ACellQueryWithoutRecordsLeavesOneEmptyParagraphInTheCellsStyles) {
@@ -474,6 +530,36 @@ TEST_F(TableGeneration, AColourScaleColoursANumericColumnOverTheRangeOfItsValues
     EXPECT_EQ(t->GetReportCells(r, 1)->GetColor(), TAlphaColor(0));  // no scale
   }
   EXPECT_EQ(t->GetReportCells(2, 0)->GetOpacity(), zkOpaque);
+}
+
+TEST_F(TableGeneration, AColourScaleColoursMergedCellsOfTheGeneratedRows) {
+  auto& values = Rows("values").Field("v", zkrftInteger);
+  for (int64_t v : {50, 0, 100, 25}) values.Row({Variant(v)});
+  TZKReportTableItemInfo* t = AddTable(2, 3, {{"Value", "", "Plain"}, {"{v}", "", "{v}"}});
+  ASSERT_TRUE(t->MergeCells(0, 0, 2, 1, false));
+  ASSERT_TRUE(t->MergeCells(1, 0, 2, 1, false));
+  t->GetCells(0, 0)->SetColor(0xFF112233);
+  TZKReportColorChangerItem* scale = t->GetBackgroundColorChangers()->Add();
+  scale->SetValueString(u"v");
+  t->GetReportCells(1, 0)->SetColorChangerId(scale->GetId());
+  AddRule(t, 1, 1, "values");
+  ASSERT_TRUE(Run()) << ErrorList();
+  EXPECT_TRUE(Errors.empty()) << ErrorList();
+  EXPECT_EQ(Grid(t), (TGrid{{"Value", "^", "Plain"}, {"50", "^", "50"}, {"0", "^", "0"}, {"100", "^", "100"},
+                            {"25", "^", "25"}}));
+  const TGrid spans{{"1x2", "^", "1x1"}, {"1x2", "^", "1x1"}, {"1x2", "^", "1x1"}, {"1x2", "^", "1x1"},
+                    {"1x2", "^", "1x1"}};
+  EXPECT_EQ(Merges(t), spans);
+  TAlphaColor quarter = 0;
+  TZKOpacity opacity = 0;
+  ASSERT_TRUE(scale->GetColor(Variant(int64_t{25}), quarter, opacity));
+  char q[16];
+  std::snprintf(q, sizeof q, "%08X", static_cast<unsigned>(quarter));
+  EXPECT_EQ(Colours(t), (TGrid{{"FF112233", "^", "00000000"},
+                               {"FFFFEB84", "^", "00000000"},
+                               {"FF63BE7B", "^", "00000000"},
+                               {"FFF8696B", "^", "00000000"},
+                               {q, "^", "00000000"}}));
 }
 
 TEST_F(TableGeneration, ATableWithoutRulesIsProcessedAsAWhole) {

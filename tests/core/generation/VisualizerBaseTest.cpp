@@ -286,19 +286,29 @@ TEST_F(VisualizerBaseTest, SettingsSurviveARoundTrip) {
   v->SetHAlign(zkchaRight);
   v->SetVAlign(zkcva2Top);
   v->SetName(u"n");
+  v->SetAutoMinValue(false);
+  v->SetAutoMaxValue(false);
+  v->SetValueString(u"amount");
+  v->SetLineAlphaColor(0x20ABCDEF);
+  const TBytes bytes = WriteBlock(*v);
   TZKReportValueVisualizers other(nullptr);
   auto* r = other.Add<TTestBoxVisualizer>();
-  ReadBlock(WriteBlock(*v), *r);
+  ReadBlock(bytes, *r);
   EXPECT_EQ(r->GetAlphaColor() & 0xFFFFFF, 0x123456u);
   EXPECT_EQ(TAlphaColorRec::A(r->GetAlphaColor()), 0x40);
-  EXPECT_EQ(r->GetLineAlphaColor(), 0xFF00FF00u);
+  EXPECT_EQ(r->GetLineAlphaColor(), 0x20ABCDEFu);
   EXPECT_EQ(r->GetVMargin(), 3);
   EXPECT_EQ(r->GetHMargin(), 7);
   EXPECT_EQ(r->GetHAlign(), zkchaRight);
   EXPECT_EQ(r->GetVAlign(), zkcva2Top);
   EXPECT_EQ(r->GetName(), u"n");
   EXPECT_EQ(r->GetMinValue(), Variant(1.5));
+  EXPECT_TRUE(VarSameValueAndType(r->GetMaxValue(), Variant(int32_t(40))));
+  EXPECT_FALSE(r->GetAutoMinValue());
+  EXPECT_FALSE(r->GetAutoMaxValue());
+  EXPECT_EQ(r->GetValueString(), u"amount");
   EXPECT_EQ(r->GetId(), v->GetId());
+  EXPECT_EQ(WriteBlock(*r), bytes);
 }
 
 TEST(VisualizerColorOpacity, IsStoredForTranslucentNonZeroColours) {
