@@ -181,7 +181,8 @@ TEST_F(ColumnCopies, SevenRecordsInBlocksOfThreeLeaveAPartialLastBlock) {
 TEST_F(ColumnCopies, SevenRecordsInBlocksOfThreeKeepTheMergesAndColoursOfTheTemplate) {
   // The label column is merged over the block's two rows; the row below the
   // rule is one merged cell; each template column has its own colours.
-  TZKReportTableItemInfo* t = AddTable(3, 4, {{"B{n}", "{n}", "", "x{n}"}, {"", "#{q}", "", ""}, {"end", "", "", ""}});
+  TZKReportTableItemInfo* t =
+      AddTable(3, 4, {{"B{n}", "{n}", "", "x{n}"}, {"", "#{q}", "", ""}, {"end", "", "", ""}});
   const TAlphaColor label = 0xFFAA0000, top = 0xFF00AA00, bottom = 0xFF0000AA, other = 0xFF777777, end = 0xFF123456;
   for (int r = 0; r < 2; ++r) {
     t->GetCells(r, 0)->SetColor(label);
@@ -343,9 +344,12 @@ TEST_F(SQLiteMasterDetail, CustomersWithTheirOrdersAndMergedNames) {
   const TGrid merges{{"1x1", "1x1", "1x1", "1x1"}, {"3x1", "1x1", "1x1", "1x1"}, {"^", "1x1", "1x1", "1x1"},
                      {"^", "1x1", "1x1", "1x1"}, {"1x1", "1x1", "1x1", "1x1"}, {"1x1", "1x3", "^", "^"}};
   EXPECT_EQ(Merges(t), merges);
-  const TGrid colours{{"FF336699", "FF336699", "FF336699", "FF336699"}, {"FFE0E0FF", "FFFFFFE0", "FFFFFFE0", "FFFFFFE0"},
-                      {"^", "FFFFFFE0", "FFFFFFE0", "FFFFFFE0"},       {"^", "FFFFFFE0", "FFFFFFE0", "FFFFFFE0"},
-                      {"FFE0E0FF", "FFFFFFE0", "FFFFFFE0", "FFFFFFE0"}, {"FFCCCCCC", "FFCCCCCC", "^", "^"}};
+  const TGrid colours{{"FF336699", "FF336699", "FF336699", "FF336699"},
+                      {"FFE0E0FF", "FFFFFFE0", "FFFFFFE0", "FFFFFFE0"},
+                      {"^", "FFFFFFE0", "FFFFFFE0", "FFFFFFE0"},
+                      {"^", "FFFFFFE0", "FFFFFFE0", "FFFFFFE0"},
+                      {"FFE0E0FF", "FFFFFFE0", "FFFFFFE0", "FFFFFFE0"},
+                      {"FFCCCCCC", "FFCCCCCC", "^", "^"}};
   EXPECT_EQ(Colours(t), colours);
 
   // The generated table survives the native format.

@@ -591,7 +591,8 @@ TEST_F(RowRulesTest, EveryScriptSurvivesARoundTrip) {
   TZKRowGenerationRule* b = other.Add();
   ReadBlock(bytes, *b);
   for (TZKReportScript k : kinds)
-    EXPECT_EQ(Lines(b->GetScriptNoCreate(k)), std::vector<UnicodeString>{U(std::to_string(int(k)) + " := 1")}) << int(k);
+    EXPECT_EQ(Lines(b->GetScriptNoCreate(k)), std::vector<UnicodeString>{U(std::to_string(int(k)) + " := 1")})
+        << int(k);
   EXPECT_EQ(WriteBlock(*b), bytes);
 }
 
