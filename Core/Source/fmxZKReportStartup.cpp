@@ -8,6 +8,7 @@
 #include "expressions/fmxZKReportMedianCalculator.h"
 #include "generation/fmxZKReportDocObject.h"
 #include "generation/fmxZKReportTable.h"
+#include "scrivane/DocumentReaders.h"
 
 namespace zk {
 
@@ -19,11 +20,18 @@ struct TModuleStartup {
   void (*Finalize)();
 };
 
+// The document component's loaders for HTML, RTF, DocX and Markdown stay
+// registered until the process ends; registering again replaces them.
+void DocumentReaders_Initialize() { ZKRegisterDocumentReaders(); }
+void DocumentReaders_Finalize() {}
+
 // The modules in start-up order; shut-down runs this table backwards.
 // Data access and shared types come first, the plug-in manager before every
 // module that registers into it, the language tables before the language
 // registry. Each module adds its own line at its place below.
 constexpr TModuleStartup Modules[] = {
+    // The document component's modules start first.
+    {"DocumentReaders", DocumentReaders_Initialize, DocumentReaders_Finalize},
     // fmxZKReportTypes, fmxZKReportDataProvider: nothing to start.
     {"fmxZKReportPlugins", fmxZKReportPlugins_Initialize, fmxZKReportPlugins_Finalize},
     // Typed-value query processor and data-binding provider.

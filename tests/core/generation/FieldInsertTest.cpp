@@ -660,7 +660,9 @@ TEST_F(FieldInsert, MemoTextIsInsertedAsLines) {
   }
 }
 
-TEST_F(FieldInsert, RichFormatsAreNotReadByTheTextLoader) {
+TEST_F(FieldInsert, RichFormatsThatNoReaderTakesInsertNothing) {
+  ZKFieldInsertServices().LoadFromStreamEx = [](TCustomScrivane&, TStream&, TZKYesNoAuto, TZKLoadFormats,
+                                                TZKLoadFormat&) { return false; };
   Para(u"ab");
   for (TZKReportFieldType t : {zkrftRTF, zkrftHTML, zkrftDocX, zkrftMarkdown}) {
     auto stream = StreamOf(Utf8Bytes("{\\rtf1 x}"));
