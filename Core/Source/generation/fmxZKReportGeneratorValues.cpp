@@ -319,27 +319,11 @@ bool TCustomZKReportGenerator::InsertFieldObjectValue(TZKReportFieldSite& Site, 
   }
   if (zkgen::IsStreamType(R))
     return InsertStreamValue(Site, R, Stream.get(), Format, FieldName, FieldObject, customData);
-  if (VarIsClearOrNull(Value)) return true;
-  switch (R) {
-    case zkrftText:
-      return InsertTextAs(Site, zkrftText, VarToUStr(Value), Format);
-    case zkrftInteger:
-      return InsertIntegerAs(Site, R, Value.AsInt64(), Format);
-    case zkrftFloat:
-      return InsertFloatAs(Site, R, Value.AsDouble(), Format);
-    case zkrftBoolean:
-      return InsertBooleanAs(Site, R, Value.AsBoolean(), Format);
-    case zkrftDateTime:
-    case zkrftDate:
-    case zkrftTime:
-    case zkrftMinutes:
-    case zkrftSeconds:
-    case zkrftMilliseconds:
-      return InsertDateTimeAs(Site, R, Value.AsDateTime(), Format);
-    default:
-      InsertErrorMsg(Site, GetErrorText(zkrgtiUnsupportedFieldType, FieldName));
-      return ShowError(zkrgeFieldUnsupportedType, Site.Session, FieldName);
-  }
+  bool supported = true;
+  const bool inserted = InsertVariantValue(Site, R, R, FieldName, supported, Value, Format);
+  if (supported) return inserted;
+  InsertErrorMsg(Site, GetErrorText(zkrgtiUnsupportedFieldType, FieldName));
+  return ShowError(zkrgeFieldUnsupportedType, Site.Session, FieldName);
 }
 
 // ---- formatting and insertion ------------------------------------------------------------------
