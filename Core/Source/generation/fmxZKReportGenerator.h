@@ -582,6 +582,11 @@ class TCustomZKReportGenerator : public TComponent {
   bool InsertFunctionField(TZKReportFieldSite& Site);
   // A computed value (expression or cross-tabulation field) with the rest
   // of its code (type word and format); RelatedText names it in errors.
+  enum class TInsertTypeStep { Proceed, Skip, Stop };
+  TInsertTypeStep ReadInsertType(TZKReportFieldSite& Site, UnicodeString& Rest, TZKReportFieldType& F,
+                                 bool ValueIsEmpty, const UnicodeString& RelatedText, UnicodeString& typeWord,
+                                 UnicodeString& format, TZKReportFieldType& R,
+                                 TZKReportCustomFieldObject*& fieldObject);
   bool InsertComputedValue(TZKReportFieldSite& Site, const Variant& V, UnicodeString Rest,
                            const UnicodeString& RelatedText);
   // Inserts Text into the string of a string-mode site: in a data query text

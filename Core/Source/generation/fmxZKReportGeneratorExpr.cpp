@@ -359,33 +359,12 @@ bool TCustomZKReportGenerator::InsertFunctionField(TZKReportFieldSite& Site) {
   const TZKReportFieldType valueType = matrix->GetFieldType(index);
   TZKReportFieldType F = calc ? calc->GetFunctionFieldType(name, valueType) : GetFunctionFieldType(func, valueType);
   UnicodeString typeWord, format;
-  if (!ReadTypeAndFormat(Site, rest, typeWord, format)) return false;
   TZKReportFieldType R = zkrftUnknown;
   TZKReportCustomFieldObject* fieldObject = nullptr;
-  if (!typeWord.empty() && !GetFieldTypeByName(typeWord, FTexts->GetText(zkrgtiZKF), R, fieldObject)) {
-    if (!ShowError(zkrgeFieldUnknownType, Site.Session, Site.Code)) {
-      InsertErrorMsg(Site, GetErrorText(zkrgtiTypeOrFormatError, typeWord));
-      return false;
-    }
-    R = zkrftUnknown;
-  }
-  if (fieldObject) {
-    R = fieldObject->GetFieldType(typeWord, F, !Site.InString());
-    if (R == zkrftUnknown) {
-      if (!ShowError(zkrgeInvalidTypeCast, Site.Session, Site.Code)) {
-        InsertErrorMsg(Site, GetErrorText(zkrgtiTypeOrFormatError, word));
-        return false;
-      }
-      fieldObject = nullptr;
-    } else if (Site.InString() && zkgen::IsStreamType(R)) {
-      return true;
-    }
-  }
-  if (!fieldObject && !AdjustFieldTypes(F, R, false)) {
-    if (!ShowError(zkrgeInvalidTypeCast, Site.Session, Site.Code)) {
-      InsertErrorMsg(Site, GetErrorText(zkrgtiTypeOrFormatError, word));
-      return false;
-    }
+  switch (ReadInsertType(Site, rest, F, false, word, typeWord, format, R, fieldObject)) {
+    case TInsertTypeStep::Stop: return false;
+    case TInsertTypeStep::Skip: return true;
+    case TInsertTypeStep::Proceed: break;
   }
   Variant v;
   const bool computed = calc ? calc->CalculateFunction(name, matrix.get(), index, v)
@@ -400,6 +379,43 @@ bool TCustomZKReportGenerator::InsertFunctionField(TZKReportFieldSite& Site) {
   } catch (const std::exception&) {
   }
   return ShowError(zkrgeFieldInvalidValue, Site.Session, Site.Code);
+}
+
+// Reads the type word and format that follow a computed value of type F and
+// works out the type to insert it as (R) and the field object that produces
+// it, if any. Stop: the run stops here (the error is reported); Skip: nothing
+// to insert (a binary result inside a string).
+TCustomZKReportGenerator::TInsertTypeStep TCustomZKReportGenerator::ReadInsertType(
+    TZKReportFieldSite& Site, UnicodeString& Rest, TZKReportFieldType& F, bool ValueIsEmpty,
+    const UnicodeString& RelatedText, UnicodeString& typeWord, UnicodeString& format, TZKReportFieldType& R,
+    TZKReportCustomFieldObject*& fieldObject) {
+  if (!ReadTypeAndFormat(Site, Rest, typeWord, format)) return TInsertTypeStep::Stop;
+  if (!typeWord.empty() && !GetFieldTypeByName(typeWord, FTexts->GetText(zkrgtiZKF), R, fieldObject)) {
+    if (!ShowError(zkrgeFieldUnknownType, Site.Session, Site.Code)) {
+      InsertErrorMsg(Site, GetErrorText(zkrgtiTypeOrFormatError, typeWord));
+      return TInsertTypeStep::Stop;
+    }
+    R = zkrftUnknown;
+  }
+  if (fieldObject) {
+    R = fieldObject->GetFieldType(typeWord, F, !Site.InString());
+    if (R == zkrftUnknown) {
+      if (!ShowError(zkrgeInvalidTypeCast, Site.Session, Site.Code)) {
+        InsertErrorMsg(Site, GetErrorText(zkrgtiTypeOrFormatError, RelatedText));
+        return TInsertTypeStep::Stop;
+      }
+      fieldObject = nullptr;
+    } else if (Site.InString() && zkgen::IsStreamType(R)) {
+      return TInsertTypeStep::Skip;
+    }
+  }
+  if (!fieldObject && !AdjustFieldTypes(F, R, ValueIsEmpty)) {
+    if (!ShowError(zkrgeInvalidTypeCast, Site.Session, Site.Code)) {
+      InsertErrorMsg(Site, GetErrorText(zkrgtiTypeOrFormatError, RelatedText));
+      return TInsertTypeStep::Stop;
+    }
+  }
+  return TInsertTypeStep::Proceed;
 }
 
 // ---- computed fields ----------------------------------------------------------------------------------
@@ -436,33 +452,12 @@ bool TCustomZKReportGenerator::InsertComputedValue(TZKReportFieldSite& Site, con
                                                    const UnicodeString& RelatedText) {
   TZKReportFieldType F = TZKReportQueryProcessor::GetVariantType(V);
   UnicodeString typeWord, format;
-  if (!ReadTypeAndFormat(Site, Rest, typeWord, format)) return false;
   TZKReportFieldType R = zkrftUnknown;
   TZKReportCustomFieldObject* fieldObject = nullptr;
-  if (!typeWord.empty() && !GetFieldTypeByName(typeWord, FTexts->GetText(zkrgtiZKF), R, fieldObject)) {
-    if (!ShowError(zkrgeFieldUnknownType, Site.Session, Site.Code)) {
-      InsertErrorMsg(Site, GetErrorText(zkrgtiTypeOrFormatError, typeWord));
-      return false;
-    }
-    R = zkrftUnknown;
-  }
-  if (fieldObject) {
-    R = fieldObject->GetFieldType(typeWord, F, !Site.InString());
-    if (R == zkrftUnknown) {
-      if (!ShowError(zkrgeInvalidTypeCast, Site.Session, Site.Code)) {
-        InsertErrorMsg(Site, GetErrorText(zkrgtiTypeOrFormatError, RelatedText));
-        return false;
-      }
-      fieldObject = nullptr;
-    } else if (Site.InString() && zkgen::IsStreamType(R)) {
-      return true;
-    }
-  }
-  if (!fieldObject && !AdjustFieldTypes(F, R, VarIsClearOrNull(V))) {
-    if (!ShowError(zkrgeInvalidTypeCast, Site.Session, Site.Code)) {
-      InsertErrorMsg(Site, GetErrorText(zkrgtiTypeOrFormatError, RelatedText));
-      return false;
-    }
+  switch (ReadInsertType(Site, Rest, F, VarIsClearOrNull(V), RelatedText, typeWord, format, R, fieldObject)) {
+    case TInsertTypeStep::Stop: return false;
+    case TInsertTypeStep::Skip: return true;
+    case TInsertTypeStep::Proceed: break;
   }
   try {
     if (fieldObject) return InsertFieldObjectValue(Site, fieldObject, typeWord, format, R, V, nullptr, RelatedText);
