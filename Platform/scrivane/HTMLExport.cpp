@@ -88,6 +88,16 @@ std::string CSSString(const UnicodeString& S) {
   return out + "'";
 }
 
+// A font family for CSS: the generic families (serif, sans-serif, ...) are
+// keywords and must stay unquoted, any other name is a quoted string.
+std::string CSSFontFamily(const UnicodeString& Name) {
+  static const char16_t* const Generic[] = {u"serif", u"sans-serif", u"monospace", u"cursive",
+                                            u"fantasy", u"system-ui"};
+  for (const char16_t* g : Generic)
+    if (SameText(Name, g)) return UTF8Encode(LowerCase(Name));
+  return CSSString(Name);
+}
+
 // A URL for src and href attributes: spaces and characters outside ASCII
 // percent-encoded, then escaped for the attribute.
 std::string URLAttr(const std::string& Url) {
@@ -236,7 +246,7 @@ std::string THTMLWriter::StyleSheet() const {
   const TZKTextStyles& ts = FStyle->GetTextStyles();
   for (int i = 0; i < ts.Count(); ++i) {
     const TZKTextStyle& t = *ts[i];
-    std::string c = ".ts" + Num(i) + "{font-family:" + CSSString(t.GetFontName()) + ";";
+    std::string c = ".ts" + Num(i) + "{font-family:" + CSSFontFamily(t.GetFontName()) + ";";
     char size[32];
     std::snprintf(size, sizeof size, "%.6g", t.GetSize());
     c += std::string("font-size:") + size + "pt;";
@@ -328,7 +338,7 @@ void THTMLWriter::Paragraph(TCustomZKData& Data, int First, int Last, std::vecto
     if (info && info->UsesFont()) {
       char size[32];
       std::snprintf(size, sizeof size, "%.6g", info->GetFont().GetSize());
-      font = "font-family:" + CSSString(info->GetFont().GetName()) + ";font-size:" + size + "pt;color:" +
+      font = "font-family:" + CSSFontFamily(info->GetFont().GetName()) + ";font-size:" + size + "pt;color:" +
              ZKColorToCSS(info->GetFont().GetColor()) + ";";
     }
     FOut += "<li" + cls + " style=\"" +

@@ -81,8 +81,8 @@ TEST_F(HtmlExportTest, StylesBecomeCSSClasses) {
   TZKHTMLSavingData sd;
   const std::string h = Html(Doc, sd);
   EXPECT_NE(h.find("<!DOCTYPE html>"), std::string::npos);
-  EXPECT_NE(h.find(".ts1{font-family:'sans-serif';font-size:10pt;font-weight:bold;color:#000000;}"), std::string::npos);
-  EXPECT_NE(h.find(".ts3{font-family:'sans-serif';font-size:18pt;font-weight:bold;color:#1F4E79;}"), std::string::npos);
+  EXPECT_NE(h.find(".ts1{font-family:sans-serif;font-size:10pt;font-weight:bold;color:#000000;}"), std::string::npos);
+  EXPECT_NE(h.find(".ts3{font-family:sans-serif;font-size:18pt;font-weight:bold;color:#1F4E79;}"), std::string::npos);
   EXPECT_NE(h.find(".ps1{text-align:center;margin:0px 0px 0px 0px;background-color:#EEF3F8;}"), std::string::npos);
   EXPECT_NE(h.find("<p class=\"ps1\"><span class=\"ts3\">Quarterly &lt;report&gt; &amp; &quot;notes&quot;</span></p>"),
             std::string::npos);
@@ -100,13 +100,13 @@ TEST_F(HtmlExportTest, ListsNestByLevelWithTheirOwnMarkers) {
   const std::string lists = h.substr(ol, h.find("<table") - ol);
   EXPECT_EQ(lists,
             "<ol>\n"
-            "<li class=\"ps0\" style=\"list-style-type:&#39;1. &#39;;font-family:&#39;sans-serif&#39;;font-size:10pt;color:#000000;\"><span class=\"ts0\">First</span>"
+            "<li class=\"ps0\" style=\"list-style-type:&#39;1. &#39;;font-family:sans-serif;font-size:10pt;color:#000000;\"><span class=\"ts0\">First</span>"
             "<ol>\n"
-            "<li class=\"ps0\" style=\"list-style-type:&#39;1.a &#39;;font-family:&#39;sans-serif&#39;;font-size:10pt;color:#000000;\"><span class=\"ts0\">Nested</span></li></ol>\n"
+            "<li class=\"ps0\" style=\"list-style-type:&#39;1.a &#39;;font-family:sans-serif;font-size:10pt;color:#000000;\"><span class=\"ts0\">Nested</span></li></ol>\n"
             "</li>\n"
-            "<li class=\"ps0\" style=\"list-style-type:&#39;2. &#39;;font-family:&#39;sans-serif&#39;;font-size:10pt;color:#000000;\"><span class=\"ts0\">Second</span></li></ol>\n"
+            "<li class=\"ps0\" style=\"list-style-type:&#39;2. &#39;;font-family:sans-serif;font-size:10pt;color:#000000;\"><span class=\"ts0\">Second</span></li></ol>\n"
             "<ul>\n"
-            "<li class=\"ps0\" style=\"list-style-type:&#39;\\2022  &#39;;font-family:&#39;sans-serif&#39;;font-size:10pt;color:#000000;\"><span class=\"ts0\">Bullet</span></li></ul>\n");
+            "<li class=\"ps0\" style=\"list-style-type:&#39;\\2022  &#39;;font-family:sans-serif;font-size:10pt;color:#000000;\"><span class=\"ts0\">Bullet</span></li></ul>\n");
 }
 
 TEST_F(HtmlExportTest, TablesKeepMergesWidthsAndBackgrounds) {
