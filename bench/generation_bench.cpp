@@ -14,6 +14,8 @@
 //   bench_generation_bench --benchmark_filter=SQLite
 #include <benchmark/benchmark.h>
 
+#include "BenchMemory.h"
+
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -40,28 +42,8 @@ const char16_t* const RecordLine =
     u"No. {id int \"decimal6\"}: {price float \"#,##0.00\"} on {sold date \"yyyy-mm-dd\"}, active {active bool "
     u"\"yes;no\"}";
 
-// ---- memory figures ------------------------------------------------------------------------
-
-// Resets the peak resident size to the current size (Linux 4.0 and later);
-// false when the system does not allow it.
-bool ResetPeakRss() {
-  std::ofstream f("/proc/self/clear_refs");
-  if (!f) return false;
-  f << "5";
-  f.flush();
-  return static_cast<bool>(f);
-}
-
-// The peak resident size in MiB: VmHWM, or the process's lifetime peak.
-double PeakRssMiB() {
-  std::ifstream f("/proc/self/status");
-  std::string line;
-  while (std::getline(f, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;  // in kB
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return static_cast<double>(u.ru_maxrss) / 1024.0;
-}
+using zkbench::PeakRssMiB;
+using zkbench::ResetPeakRss;
 
 // ---- data ----------------------------------------------------------------------------------
 

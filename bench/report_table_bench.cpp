@@ -18,6 +18,8 @@
 //   bench_report_table_bench --benchmark_filter=GenerateFromSQLite
 #include <benchmark/benchmark.h>
 
+#include "BenchMemory.h"
+
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -48,28 +50,8 @@ using namespace zk;
 
 const char16_t* const OrdersSQL = u"SELECT id, customer, order_date, qty, price FROM orders";
 
-// ---- memory figures ------------------------------------------------------------------------
-
-// Resets the peak resident size to the current size (Linux 4.0 and later);
-// false when the system does not allow it.
-bool ResetPeakRss() {
-  std::ofstream f("/proc/self/clear_refs");
-  if (!f) return false;
-  f << "5";
-  f.flush();
-  return static_cast<bool>(f);
-}
-
-// The peak resident size in MiB: VmHWM, or the process's lifetime peak.
-double PeakRssMiB() {
-  std::ifstream f("/proc/self/status");
-  std::string line;
-  while (std::getline(f, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;  // in kB
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return static_cast<double>(u.ru_maxrss) / 1024.0;
-}
+using zkbench::PeakRssMiB;
+using zkbench::ResetPeakRss;
 
 // ---- data ----------------------------------------------------------------------------------
 

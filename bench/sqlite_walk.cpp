@@ -6,6 +6,8 @@
 // (the cursor streams).
 #include <benchmark/benchmark.h>
 
+#include "BenchMemory.h"
+
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -46,11 +48,7 @@ const TBenchDatabase& Database(int64_t Rows) {
   return *db;
 }
 
-double PeakRssMiB() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return static_cast<double>(u.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB on Linux
-}
+using zkbench::PeakRssMiB;
 
 void BM_SQLiteWalk(benchmark::State& State) {
   const int64_t rows = State.range(0);
