@@ -1,9 +1,11 @@
 #include "scrivane/DocxWriter.h"
 
+#include <sys/stat.h>
 #include <zip.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <string>
@@ -60,6 +62,23 @@ class TZipWriter {
     if (FSource) zip_source_free(FSource);
   }
 
+  // Adds a part whose bytes were spooled to a temporary file; the archive
+  // owns the file from here on and closes it.
+  void AddFile(const std::string& Name, FILE* File) {
+    // The archive takes the entry's mode from the file: the same as the
+    // other parts', not the private mode of a temporary file.
+    (void)fchmod(fileno(File), 0666);
+    zip_source_t* s = zip_source_filep(FZip, File, 0, -1);
+    if (!s) {
+      std::fclose(File);
+      Fail(zip_get_error(FZip));
+    }
+    if (zip_file_add(FZip, Name.c_str(), s, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+      zip_source_free(s);
+      Fail(zip_get_error(FZip));
+    }
+  }
+
   void Add(const std::string& Name, std::string Data) {
     FData.push_back(std::make_unique<std::string>(std::move(Data)));
     const std::string& d = *FData.back();
@@ -91,6 +110,59 @@ class TZipWriter {
   std::vector<std::unique_ptr<std::string>> FData;
 };
 
+// The body of a large document runs to hundreds of megabytes before it is
+// compressed: it is written in chunks to an anonymous temporary file, which the
+// archive then reads, instead of being held whole in memory (twice, once as the
+// stream and once as the part). Where no temporary file can be made it stays
+// in memory.
+class TPartSpool : public TStream {
+ public:
+  TPartSpool() : FFile(std::tmpfile()) { FBuffer.reserve(kChunk); }
+  ~TPartSpool() override {
+    if (FFile) std::fclose(FFile);
+  }
+
+  int64_t Read(void*, int64_t) override { return 0; }
+  int64_t GetSize() override { return FSize; }
+  int64_t Write(const void* Buffer, int64_t Count) override {
+    if (Count <= 0) return 0;
+    FBuffer.append(static_cast<const char*>(Buffer), static_cast<size_t>(Count));
+    FSize += Count;
+    if (FFile && FBuffer.size() >= kChunk) Flush();
+    return Count;
+  }
+  int64_t Seek(int64_t Offset, TSeekOrigin Origin) override {
+    // Writing only appends: the position can be asked for, not moved.
+    if ((Offset == 0 && Origin != soBeginning) || (Origin == soBeginning && Offset == FSize)) return FSize;
+    throw EStreamError(u"The DocX part spool cannot seek");
+  }
+
+  // Hands the part to the archive.
+  void AddTo(TZipWriter& Zip, const std::string& Name) {
+    if (!FFile) {
+      Zip.Add(Name, std::move(FBuffer));
+      return;
+    }
+    Flush();
+    if (std::fflush(FFile) != 0 || std::fseek(FFile, 0, SEEK_SET) != 0)
+      throw EScrivaneError(u"Cannot write the DocX package: the temporary file failed");
+    FILE* f = FFile;
+    FFile = nullptr;
+    Zip.AddFile(Name, f);
+  }
+
+ private:
+  static constexpr size_t kChunk = size_t(1) << 20;
+  void Flush() {
+    if (!FBuffer.empty() && std::fwrite(FBuffer.data(), 1, FBuffer.size(), FFile) != FBuffer.size())
+      throw EScrivaneError(u"Cannot write the DocX package: the temporary file failed");
+    FBuffer.clear();
+  }
+  FILE* FFile;
+  std::string FBuffer;
+  int64_t FSize = 0;
+};
+
 // ---- the writer -------------------------------------------------------------------------------
 
 class TDocxWriter {
@@ -99,12 +171,11 @@ class TDocxWriter {
 
   void Run(TStream& Out) {
     PlanNumbering(FData);
-    TBytesStream body;
+    TPartSpool body;
     Put(body, std::string(kXmlHead) + "<w:document" + Attr("xmlns:w", kNsW) + Attr("xmlns:r", kNsR) +
                   Attr("xmlns:wp", kNsWp) + Attr("xmlns:a", kNsA) + Attr("xmlns:pic", kNsPic) + "><w:body>");
     WriteData(body, FData, false);
     Put(body, SectionProperties() + "</w:body></w:document>");
-    TBytes bodyBytes = body.GetBytes();
 
     TZipWriter zip;
     zip.Add("[Content_Types].xml", ContentTypes());
@@ -112,7 +183,7 @@ class TDocxWriter {
                                "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
                                "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
                                "relationships/officeDocument\" Target=\"word/document.xml\"/></Relationships>");
-    zip.Add("word/document.xml", std::string(bodyBytes.begin(), bodyBytes.end()));
+    body.AddTo(zip, "word/document.xml");
     zip.Add("word/styles.xml", Styles());
     if (HasLists()) zip.Add("word/numbering.xml", Numbering());
     zip.Add("word/_rels/document.xml.rels", DocumentRels());
@@ -473,10 +544,17 @@ class TDocxWriter {
     std::string x = "<w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/>";
     if (T.GetHAlign() == zkthaCenter) x += "<w:jc w:val=\"center\"/>";
     else if (T.GetHAlign() == zkthaRight) x += "<w:jc w:val=\"right\"/>";
-    x += "<w:tblBorders>" + Border("top", outerBorder, T.GetBorderColor()) + Border("left", outerBorder, T.GetBorderColor()) +
-         Border("bottom", outerBorder, T.GetBorderColor()) + Border("right", outerBorder, T.GetBorderColor()) +
-         Border("insideH", cellBorder, T.GetCellBorderColor()) + Border("insideV", cellBorder, T.GetCellBorderColor()) +
-         "</w:tblBorders>";
+    // The borders are stated once for the table: its own border outside (or,
+    // where it has none, the cells' border, which the cells draw on every side)
+    // and the cells' border between them. Only a cell that differs (a hidden
+    // side, a colour of its own) says its borders itself; repeating them in
+    // every cell would more than double the size of a long table.
+    const TAlphaColor cellColor = T.GetCellBorderColor();
+    const int64_t edge = outerBorder > 0 ? outerBorder : cellBorder;
+    const TAlphaColor edgeColor = outerBorder > 0 ? T.GetBorderColor() : cellColor;
+    x += "<w:tblBorders>" + Border("top", edge, edgeColor) + Border("left", edge, edgeColor) +
+         Border("bottom", edge, edgeColor) + Border("right", edge, edgeColor) +
+         Border("insideH", cellBorder, cellColor) + Border("insideV", cellBorder, cellColor) + "</w:tblBorders>";
     if (T.GetColor() != 0)
       x += "<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"" + ZK_GetColorHex(T.GetColor(), true) + "\"/>";
     x += "<w:tblLayout w:type=\"fixed\"/><w:tblCellMar><w:top w:w=\"" + Num(Twips(T.GetCellVPadding())) +
@@ -503,8 +581,12 @@ class TDocxWriter {
         std::string pr = "<w:tc><w:tcPr><w:tcW w:w=\"" + Num(width) + "\" w:type=\"dxa\"/>";
         if (span > 1) pr += "<w:gridSpan w:val=\"" + Num(span) + "\"/>";
         if (cell->GetRowSpan() > 1) pr += mr == r ? "<w:vMerge w:val=\"restart\"/>" : "<w:vMerge/>";
-        if (cellBorder > 0) {
-          const TAlphaColor bc = cell->GetBorderColor() ? cell->GetBorderColor() : T.GetCellBorderColor();
+        const bool ownBorders =
+            cellBorder > 0 && ((cell->GetBorderColor() != 0 && cell->GetBorderColor() != cellColor) ||
+                               !cell->GetVisibleBorder(zkbsdTop) || !cell->GetVisibleBorder(zkbsdLeft) ||
+                               !cell->GetVisibleBorder(zkbsdBottom) || !cell->GetVisibleBorder(zkbsdRight));
+        if (ownBorders) {
+          const TAlphaColor bc = cell->GetBorderColor() ? cell->GetBorderColor() : cellColor;
           pr += "<w:tcBorders>" + Border("top", cell->GetVisibleBorder(zkbsdTop) ? cellBorder : 0, bc) +
                 Border("left", cell->GetVisibleBorder(zkbsdLeft) ? cellBorder : 0, bc) +
                 Border("bottom", cell->GetVisibleBorder(zkbsdBottom) ? cellBorder : 0, bc) +

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <string_view>
 #include <vector>
 
@@ -208,9 +209,12 @@ class THTMLWriter {
     FStyle = Root.GetZKStyle();
     FUnits = FStyle ? FStyle->GetUnits() : zkstuPixels;
   }
-  std::string Page();
+  // Writes the document's body, then WritePage writes the page around it.
+  void Build();
+  void WritePage(TStream& Stream) const;
 
  private:
+  std::string CellClassRules() const;
   struct TOpenList {
     int ListNo, Level;
     bool Ordered;
@@ -227,8 +231,26 @@ class THTMLWriter {
   TZKHTMLSavingData& FSave;
   TZKStyle* FStyle = nullptr;
   TZKStyleUnits FUnits = zkstuPixels;
+  // The class of a cell style: cells share the classes of their styles, so a
+  // long table does not repeat the same style attribute in every cell.
+  std::string CellClass(const std::string& CSS);
+
   std::string FOut;
+  std::map<std::string, int> FCellClasses;
+  std::vector<const std::string*> FCellClassOrder;
 };
+
+std::string THTMLWriter::CellClassRules() const {
+  std::string css;
+  for (size_t k = 0; k < FCellClassOrder.size(); ++k) css += "td.cs" + Num(static_cast<int64_t>(k)) + "{" + *FCellClassOrder[k] + "}\n";
+  return css;
+}
+
+std::string THTMLWriter::CellClass(const std::string& CSS) {
+  auto [at, added] = FCellClasses.emplace(CSS, static_cast<int>(FCellClasses.size()));
+  if (added) FCellClassOrder.push_back(&at->first);
+  return "cs" + Num(at->second);
+}
 
 std::string THTMLWriter::StyleSheet() const {
   std::string css;
@@ -242,7 +264,7 @@ std::string THTMLWriter::StyleSheet() const {
   css += "ul,ol{margin:0;}\n";
   css += "table{border-collapse:separate;}\n";
   if (FStyle) css += "p,li,td{tab-size:" + Px(FStyle->GetDefaultTabWidth()) + ";}\n";
-  if (!FStyle) return css;
+  if (!FStyle) return css + CellClassRules();
   const TZKTextStyles& ts = FStyle->GetTextStyles();
   for (int i = 0; i < ts.Count(); ++i) {
     const TZKTextStyle& t = *ts[i];
@@ -285,7 +307,7 @@ std::string THTMLWriter::StyleSheet() const {
     if (p.GetBackgroundColor() != 0) c += "background-color:" + ZKColorToCSS(p.GetBackgroundColor()) + ";";
     css += c + "}\n";
   }
-  return css;
+  return css + CellClassRules();
 }
 
 void THTMLWriter::CloseLists(std::vector<TOpenList>& Lists, size_t Keep) {
@@ -483,13 +505,15 @@ void THTMLWriter::Table(TZKTableItemInfo& T, const std::string& ExtraCSS) {
       static const char* valign[] = {"top", "middle", "bottom", ""};
       if (cell->GetVAlign() != zkcvaDefault) s += std::string("vertical-align:") + valign[cell->GetVAlign() & 3] + ";";
       if (cell->GetBestWidth() > 0) s += "width:" + Px(cell->GetBestWidth()) + ";";
+      td += " class=\"" + CellClass(s) + "\"";
+      // A background picture belongs to its one cell.
       std::string location, position;
       T.GetSecondCellBackgroundImage(r, c, &FSave, location, position);
       if (!location.empty()) {
-        s += "background-image:url('" + URLAttr(location) + "');background-repeat:no-repeat;";
-        if (!position.empty()) s += "background-position:" + ZKHTMLEscape(UTF8ToString(position)) + ";";
+        std::string own = "background-image:url('" + URLAttr(location) + "');background-repeat:no-repeat;";
+        if (!position.empty()) own += "background-position:" + ZKHTMLEscape(UTF8ToString(position)) + ";";
+        td += " style=\"" + own + "\"";
       }
-      td += " style=\"" + s + "\"";
       if (!cell->GetHint().empty()) td += " title=\"" + ZKHTMLEscape(cell->GetHint()) + "\"";
       FOut += td + ">";
       Document(*cell);
@@ -500,22 +524,28 @@ void THTMLWriter::Table(TZKTableItemInfo& T, const std::string& ExtraCSS) {
   FOut += "</table>\n";
 }
 
-std::string THTMLWriter::Page() {
+void THTMLWriter::Build() {
   FOut.clear();
+  FCellClasses.clear();
+  FCellClassOrder.clear();
   Document(FRoot);
-  std::string body = std::move(FOut);
-  std::string page = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" + ZKHTMLEscape(FSave.Title) +
-                     "</title>\n<style>\n" + StyleSheet() + "</style>\n</head>\n<body>\n";
-  page += body;
-  page += "</body>\n</html>\n";
-  return page;
+}
+
+void THTMLWriter::WritePage(TStream& Stream) const {
+  // The head is made after the body, which decides the cell classes; the body
+  // is written as it stands rather than copied into one page.
+  ZKWrite(Stream, "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" + ZKHTMLEscape(FSave.Title) +
+                      "</title>\n<style>\n" + StyleSheet() + "</style>\n</head>\n<body>\n");
+  ZKWrite(Stream, FOut);
+  ZKWrite(Stream, "</body>\n</html>\n");
 }
 
 }  // namespace
 
 void SaveHTML(TCustomZKData& Data, TStream& Stream, TZKHTMLSavingData& SavingData) {
   THTMLWriter w(Data, SavingData);
-  ZKWrite(Stream, w.Page());
+  w.Build();
+  w.WritePage(Stream);
 }
 
 void SaveHTML(TCustomScrivane& Control, TStream& Stream, TZKHTMLSavingData& SavingData) {
@@ -535,9 +565,9 @@ void SaveHTML(TCustomScrivane& Control, const UnicodeString& FileName, const Uni
   sd.ImagePrefix = base + u"_img";
   // The page is built first, so that pictures are written before the page.
   THTMLWriter w(*Control.GetZKData(), sd);
-  const std::string page = w.Page();
+  w.Build();
   TFileStream f(FileName, fmCreate);
-  ZKWrite(f, page);
+  w.WritePage(f);
 }
 
 }  // namespace zk

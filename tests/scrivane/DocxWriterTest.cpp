@@ -203,5 +203,54 @@ TEST_F(DocxWriterTest, NestedTablesRoundTrip) {
   EXPECT_EQ(test::Grid(*static_cast<TZKTableItemInfo*>(t->GetCells(0, 0)->GetItem(1))), "x y");
 }
 
+
+// Borders are stated once for the table; a cell says its own only where it
+// differs from the table's.
+TEST_F(DocxWriterTest, TableBordersAreStatedOnceUnlessACellDiffers) {
+  auto t = TZKTableItemInfo::CreateEx(2, 2, &Data);
+  t->SetBorderWidth(0);
+  t->SetCellBorderWidth(1);
+  t->SetCellBorderColor(0xFF112233u);
+  t->GetCells(0, 1)->SetVisibleBorder(zkbsdTop, false);
+  t->GetCells(1, 0)->SetBorderColor(0xFF445566u);
+  t->GetCells(1, 1)->SetBorderColor(0xFF112233u);  // the table's own colour: nothing to say
+  Data.AddItem(u"", std::move(t));
+  auto count = [](const std::string& Doc, const std::string& What) {
+    size_t n = 0;
+    for (size_t at = Doc.find(What); at != std::string::npos; at = Doc.find(What, at + 1)) ++n;
+    return n;
+  };
+  std::string doc = Parts(SavedDocX(Data)).at("word/document.xml");
+  EXPECT_EQ(count(doc, "<w:tcBorders>"), 2u);
+  // Without a border of its own the table's edges are the cells' border.
+  EXPECT_NE(doc.find("<w:top w:val=\"single\" w:sz=\"6\" w:space=\"0\" w:color=\"112233\"/>"), std::string::npos);
+  EXPECT_NE(doc.find("<w:insideH w:val=\"single\" w:sz=\"6\" w:space=\"0\" w:color=\"112233\"/>"), std::string::npos);
+  EXPECT_NE(doc.find("<w:top w:val=\"nil\"/>"), std::string::npos);  // the hidden side
+  EXPECT_NE(doc.find("w:color=\"445566\""), std::string::npos);
+
+  // With its own border the table shows it on its edges.
+  auto* table = static_cast<TZKTableItemInfo*>(Data.GetItem(0));
+  table->SetBorderWidth(2);
+  table->SetBorderColor(0xFF0000FFu);
+  doc = Parts(SavedDocX(Data)).at("word/document.xml");
+  EXPECT_NE(doc.find("<w:left w:val=\"single\" w:sz=\"12\" w:space=\"0\" w:color=\"0000FF\"/>"), std::string::npos);
+}
+
+// A body far larger than the writer's chunks arrives whole and in order.
+TEST_F(DocxWriterTest, LargeBodyArrivesWhole) {
+  const UnicodeString line(2000, u'x');
+  for (int i = 0; i < 2000; ++i) Data.AddNLW(line + IntToStr(i), 0, 0);
+  const std::string doc = Parts(SavedDocX(Data)).at("word/document.xml");
+  EXPECT_GT(doc.size(), size_t(4) << 20);
+  pugi::xml_document xml;
+  ASSERT_TRUE(xml.load_buffer(doc.data(), doc.size()));
+  size_t paragraphs = 0;
+  for (pugi::xml_node p : xml.child("w:document").child("w:body").children("w:p")) {
+    EXPECT_EQ(p.child("w:r").child_value("w:t"), std::string(2000, 'x') + std::to_string(paragraphs));
+    ++paragraphs;
+  }
+  EXPECT_EQ(paragraphs, 2000u);
+}
+
 }  // namespace
 }  // namespace zk

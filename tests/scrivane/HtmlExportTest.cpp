@@ -113,8 +113,22 @@ TEST_F(HtmlExportTest, TablesKeepMergesWidthsAndBackgrounds) {
   TZKHTMLSavingData sd;
   const std::string h = Html(Doc, sd);
   EXPECT_NE(h.find("<colgroup><col style=\"width:120px\"><col><col></colgroup>"), std::string::npos);
-  EXPECT_NE(h.find("<td rowspan=\"2\" style=\"padding:2px 2px;"), std::string::npos);
-  EXPECT_NE(h.find("background-color:#D9E2F3;"), std::string::npos);
+  // Cells of one style share one class.
+  EXPECT_NE(h.find("<td rowspan=\"2\" class=\"cs"), std::string::npos);
+  EXPECT_NE(h.find("td.cs0{padding:2px 2px;"), std::string::npos);
+  const size_t coloured = h.find("background-color:#D9E2F3;");
+  ASSERT_NE(coloured, std::string::npos);
+  const size_t rule = h.rfind("td.cs", coloured);
+  ASSERT_NE(rule, std::string::npos);
+  const std::string cls = h.substr(rule + 3, h.find('{', rule) - rule - 3);
+  EXPECT_NE(h.find("<td class=\"" + cls + "\">"), std::string::npos);
+  EXPECT_EQ(h.find("<td style="), std::string::npos);
+  auto count = [&h](const std::string& What) {
+    size_t n = 0;
+    for (size_t at = h.find(What); at != std::string::npos; at = h.find(What, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_LT(count("td.cs"), count("<td "));
   // The covered position (2, 2) writes no cell: the South row has two.
   const size_t south = h.find("South");
   const size_t rowEnd = h.find("</tr>", south);
