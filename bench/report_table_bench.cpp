@@ -1,6 +1,6 @@
 // Generates the orders report — a title, one report table whose rule row is
 // repeated per order, and a "Total:" line summed by the rule's scripts — over
-// an in-memory dataset and over SQLite, at 1,000, 10,000 and 100,000 orders;
+// an in-memory dataset and over SQLite, at 1,000 to 1,000,000 orders;
 // and saves the generated report as DOCX and as HTML.
 //
 // The template is built here the way the orders example builds its own
@@ -331,7 +331,7 @@ void BM_SaveHTML(benchmark::State& State) { RunSave(State, otHTML); }
 #define ZK_ORDERS_BENCH(fn)        \
   BENCHMARK(fn)                    \
       ->RangeMultiplier(10)        \
-      ->Range(1000, 100000)        \
+      ->Range(1000, 1000000)       \
       ->ArgName("orders")          \
       ->Unit(benchmark::kMillisecond) \
       ->Complexity(benchmark::oN)
