@@ -9,6 +9,7 @@
 #include "generation/fmxZKReportDocObject.h"
 #include "generation/fmxZKReportTable.h"
 #include "scrivane/DocumentReaders.h"
+#include "visualizers/fmxZKReportShapeItem.h"
 
 namespace zk {
 
@@ -47,6 +48,7 @@ constexpr TModuleStartup Modules[] = {
     {"fmxZKReportTable", fmxZKReportTable_Initialize, fmxZKReportTable_Finalize},
     // Value visualizer classes, shape library, shape item (item type -211),
     // sample field objects.
+    {"fmxZKReportShapeItem", fmxZKReportShapeItem_Initialize, fmxZKReportShapeItem_Finalize},
     // The 34 language tables, then the language registry.
 };
 
