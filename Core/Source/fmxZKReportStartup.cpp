@@ -10,6 +10,7 @@
 #include "generation/fmxZKReportTable.h"
 #include "scrivane/DocumentReaders.h"
 #include "visualizers/fmxZKReportShapeItem.h"
+#include "visualizers/fmxZKReportValueVisualizer.h"
 
 namespace zk {
 
@@ -48,6 +49,7 @@ constexpr TModuleStartup Modules[] = {
     {"fmxZKReportTable", fmxZKReportTable_Initialize, fmxZKReportTable_Finalize},
     // Value visualizer classes, shape library, shape item (item type -211),
     // sample field objects.
+    {"fmxZKReportValueVisualizer", fmxZKReportValueVisualizer_Initialize, fmxZKReportValueVisualizer_Finalize},
     {"fmxZKReportShapeItem", fmxZKReportShapeItem_Initialize, fmxZKReportShapeItem_Finalize},
     // The 34 language tables, then the language registry.
 };

@@ -55,6 +55,34 @@ class TZKReportTableItemInfo;
 // The document item type of report tables.
 constexpr int ZKReportTableStyleNo = -61;
 
+// ---- drawing support ---------------------------------------------------------------------
+
+// One page part of a table split across pages, as the document component
+// hands it to AfterPageSplitting: the table rows it shows followed by one
+// more entry after the last row, the vertical position (pixels) of each of
+// those entries, and, for a part that starts inside cells continued from the
+// previous part, one flag per column (1 = the cell at the part's top
+// continues from the previous part; empty: no flags).
+struct TZKMultiDrawItemPart {
+  std::vector<int> Rows;
+  std::vector<float> Positions;
+  std::vector<uint8_t> ColFlags;
+};
+
+// The page parts of a split table, in page order.
+class TZKMultiDrawItemPartsList {
+ public:
+  std::vector<TZKMultiDrawItemPart> Parts;
+  int GetCount() const { return static_cast<int>(Parts.size()); }
+};
+
+// A style length as pixels for drawing: LengthToPixels at PixelsPerInch
+// without a device record; with one, at its vertical (Vertical) or
+// horizontal resolution (pixel lengths scaled from the style's own pixels
+// per inch). A non-zero length never becomes less than one pixel in magnitude.
+TZKCoord ZKReportLengthToPixels(TZKStyleLength Length, const TZKStyle* AZKStyle, PZKScreenAndDevice PSaD,
+                                float PixelsPerInch, bool Vertical);
+
 // ---- cells -----------------------------------------------------------------------------
 
 class TZKReportTableCellData : public TZKTableCellData {
@@ -101,6 +129,19 @@ class TZKReportTableCellData : public TZKTableCellData {
   void ResetProperties() override;
   // A whole copy (attributes and content) also copies Value and ColorValue.
   void Assign(TPersistent* Source) override;
+
+  // ---- drawing hooks ----------------------------------------------------------------------
+  // Draws the cell's visualizer in its background at the common size of
+  // AFmt (converted to screen pixels with ConvertSizeToScreen, which then
+  // draws without the device record), with the cell's value in a generated
+  // table and as a sample in a template; only in the cell's first page part
+  // (LocalPageNo 1 or less). PixelsPerInch is not used: lengths follow the
+  // document's resolution.
+  void DrawExtraBackground(TZKFMXCanvas* ZKCanvas, const TRectF& R, bool Printing, bool Preview,
+                           PZKScreenAndDevice PSaD, float PixelsPerInch, TZKTableItemFormattingInfo* AFmt,
+                           bool ConvertSizeToScreen, int LocalPageNo) override;
+  // True when VisualizerId finds a visualizer of the table.
+  bool HasExtraBackground() const override;
 
  protected:
   void DefineProperties(TFiler& Filer) override;
@@ -227,6 +268,35 @@ class TZKReportTableItemInfo : public TZKTableItemInfo {
   // visualizers and colour scales with their identifiers, so that the copied
   // cells keep their decorations.
   void Assign(TPersistent* Source) override;
+
+  // ---- drawing and formatting hooks ------------------------------------------------------------
+  // At the start of every drawing: template overlays follow the document's
+  // highlighting setting on screen, never when printing.
+  void BeginDraw(bool Printing) override;
+  // One common drawing size per visualizer: the width of its narrowest cell
+  // and the height of its lowest cell (2147483648 in both for an unused one).
+  void AfterFormatting(TZKTableItemFormattingInfo* AFmt) override;
+  // Keeps the common heights within the visible part of cells split across pages.
+  void AfterPageSplitting(TZKTableItemFormattingInfo* AFmt, TZKMultiDrawItemPartsList* Parts,
+                          PZKScreenAndDevice PSaD) override;
+  // Draws the visualizer of the cell at (Row, Col) in R.
+  void AfterDrawCellBackground(TZKFMXCanvas* ZKCanvas, const TRectF& R, int Row, int Col, bool Printing,
+                               bool Preview, PZKScreenAndDevice PSaD, TZKTableItemFormattingInfo* AFmt) override;
+  // Template overlay of the rows FirstRow .. LastRow drawn at (X, Y): tints of
+  // the cross-tabulation block and of every rule (nested rules included),
+  // frames of the selected ones.
+  void DrawExtra(float X, float Y, TZKFMXCanvas* ZKCanvas, int FirstRow, int LastRow, float RowGap, float ColGap,
+                 float RowExtra, float ColExtra) override;
+  // Template tint of a cell with a data query.
+  void DrawExtraInCell(int Row, int Col, float Left, float Top, float Width, float Height,
+                       TZKFMXCanvas* ZKCanvas) override;
+  // The cell's visualizer as a CSS background picture of HTML exports:
+  // Location is the saved picture's location (the exporter wraps it in
+  // url('...')), Position its placement ("center bottom", ...).
+  void GetSecondCellBackgroundImage(int Row, int Col, TZKHTMLSavingData* SavingData, std::string& Location,
+                                    std::string& Position) override;
+  // AfterFormatting with the table's current formatting data.
+  void RecalcBackgroundVisualizersPositions();
 
  protected:
   void DefineProperties(TFiler& Filer) override;

@@ -1,0 +1,295 @@
+// Concrete value visualizers: pictures of a cell's value drawn in the
+// background of report table cells (module fmxZKReportValueVisualizer).
+//
+//  - TZKReportBarVisualizer: a data bar growing from an axis in one of four
+//    directions, with colours of its own for negative values, an optional
+//    gradient, background rectangle and axis line.
+//  - TZKReportAreaSizeVisualizer: a circle or square whose area grows
+//    linearly with the value.
+//  - TZKReportGaugeVisualizer: a half-circle dial with green, yellow and red
+//    zones filled up to the value's angle.
+//  - TZKReportPieVisualizer: a pie sector from 12 o'clock, clockwise, inside
+//    an outline circle, optionally rounded to whole slices.
+//
+// Every class draws through a graphic interface and canvas wrapper of its
+// own (created and released on every call), keeps no state between calls
+// and changes none of its settings while drawing. Lengths are style lengths
+// of the document style (pixels, twips or EMU) and become pixels at the
+// PixelsPerInch given, or at the device's resolutions when a device record
+// (PSaD) is given: horizontal lengths at its horizontal resolution, vertical
+// ones at its vertical resolution.
+//
+// Stored form: the base's (fmxZKReportTableVisualizers.h), then each class's
+// published properties (written when they differ from their defaults) and
+// its colour entries (a colour entry when the colour differs from its
+// default, an opacity entry when it is not 0 and not opaque; colour entries
+// first). The classes are registered by name at start-up
+// (fmxZKReportValueVisualizer_Initialize) so that stored documents re-create
+// them.
+#pragma once
+
+#include <cstdint>
+
+#include "generation/fmxZKReportTableVisualizers.h"
+
+namespace zk {
+
+// Direction in which a bar grows from its axis: Right and Left are
+// horizontal bars, Up and Down vertical ones.
+enum TZKReportBarDirection : uint8_t { zkrbdRight, zkrbdLeft, zkrbdUp, zkrbdDown };
+
+// Where a bar's axis lies: where 0 falls in the range (Auto), in the middle
+// of a range symmetrical around 0 (Middle), or nowhere, every bar growing
+// from the start edge with the magnitude of its value (Side).
+enum TZKReportBarAxisPosition : uint8_t { zkrbapAuto, zkrbapMiddle, zkrbapSide };
+
+// The figure of the area size visualizer.
+enum TZKReportSimpleShape : uint8_t { zkrsshCircle, zkrsshSquare };
+
+// ---- bar --------------------------------------------------------------------------------
+
+class TZKReportBarVisualizer : public TZKReportCustomValueVisualizer {
+  ZK_CLASS(TZKReportBarVisualizer, TZKReportCustomValueVisualizer)
+
+  static constexpr TAlphaColor DefaultNegativeColor = 0xFFFF0000;
+  static constexpr TAlphaColor DefaultAxisColor = 0xFF000000;
+  static constexpr TZKOpacity DefaultBackgroundOpacity = 50000;
+
+  explicit TZKReportBarVisualizer(TCollection* Collection);
+
+  // Fill and line colours of a bar for a negative value; 0 uses Color / LineColor.
+  TAlphaColor GetNegativeAlphaColor() const { return FNegativeColor; }
+  void SetNegativeAlphaColor(TAlphaColor Value) { FNegativeColor = Value; }
+  TAlphaColor GetNegativeAlphaLineColor() const { return FNegativeLineColor; }
+  void SetNegativeAlphaLineColor(TAlphaColor Value) { FNegativeLineColor = Value; }
+  // The axis line's colour; 0 draws no axis line.
+  TAlphaColor GetAxisAlphaColor() const { return FAxisColor; }
+  void SetAxisAlphaColor(TAlphaColor Value) { FAxisColor = Value; }
+  // The background rectangle's colour; 0 draws no background.
+  TAlphaColor GetBackgroundAlphaColor() const { return FBackgroundColor; }
+  void SetBackgroundAlphaColor(TAlphaColor Value) { FBackgroundColor = Value; }
+  // Opacity of the background rectangle (100000 = opaque).
+  TZKOpacity GetBackgroundOpacity() const { return FBackgroundOpacity; }
+  void SetBackgroundOpacity(TZKOpacity Value) { FBackgroundOpacity = Value; }
+  TZKReportBarDirection GetBarDirection() const { return FBarDirection; }
+  void SetBarDirection(TZKReportBarDirection Value) { FBarDirection = Value; }
+  // Largest thickness and length of a bar in style units; 0 or less: no limit.
+  TZKStyleLength GetMaxWidth() const { return FMaxWidth; }
+  void SetMaxWidth(TZKStyleLength Value) { FMaxWidth = Value; }
+  TZKStyleLength GetMaxLength() const { return FMaxLength; }
+  void SetMaxLength(TZKStyleLength Value) { FMaxLength = Value; }
+  TZKReportBarAxisPosition GetAxisPosition() const { return FAxisPosition; }
+  void SetAxisPosition(TZKReportBarAxisPosition Value) { FAxisPosition = Value; }
+  // Outlines take their colour from the fill colour.
+  bool GetLineUsesFillColor() const { return FLineUsesFillColor; }
+  void SetLineUsesFillColor(bool Value) { FLineUsesFillColor = Value; }
+  // Bars are filled with a two-colour gradient (full colour at the axis end).
+  bool GetGradient() const { return FGradient; }
+  void SetGradient(bool Value) { FGradient = Value; }
+  // The bar's thickness follows the cell's own rectangle instead of the
+  // size common to every cell of the visualizer.
+  bool GetFitWidth() const { return FFitWidth; }
+  void SetFitWidth(bool Value) { FFitWidth = Value; }
+
+  // The two colours of a bar's gradient, ordered for GradientRectangle
+  // (first at the left or top edge) so that the full colour lies at the
+  // axis end and the lighter one at the tip.
+  void GetGradientColors(TAlphaColor& Color1, TAlphaColor& Color2, bool Negative) const;
+
+  TSizeF GetContentSize(const TSizeF& MinCellSize, TZKStyle* AZKStyle, int PixelsPerInch) override;
+  void DisplayValue(TCanvas* Canvas, const TRectF& R, const TSizeF& MinCellSize, const Variant& Value,
+                    TZKStyle* AZKStyle, bool Printing, bool Preview, PZKScreenAndDevice PSaD, float PixelsPerInch,
+                    TZKReportDrawingMode DrawingMode, bool InPaintMethod) override;
+  // The base conversion (margins), then MaxWidth and MaxLength.
+  void ConvertToDifferentUnits(TZKStyle* AZKStyle, TZKStyleUnits OldUnits, TZKStyleUnits NewUnits) override;
+  // From a bar visualizer: its twelve own settings; then the base's Assign.
+  void Assign(TPersistent* Source) override;
+
+ protected:
+  void DefineProperties(TFiler& Filer) override;
+  // Pen and brush of the background rectangle (Background) or of a bar.
+  void SetPenAndBrush(TZKFMXCanvas* ZKCanvas, bool Background, bool Negative, PZKScreenAndDevice PSaD,
+                      float PixelsPerInch, TZKReportDrawingMode DrawingMode, TZKStyle* AZKStyle,
+                      TZKGraphicInterface* GI) const;
+
+ private:
+  TAlphaColor FNegativeColor = DefaultNegativeColor;
+  TAlphaColor FNegativeLineColor = 0;
+  TAlphaColor FAxisColor = DefaultAxisColor;
+  TAlphaColor FBackgroundColor = 0;
+  TZKStyleLength FMaxWidth = 0;
+  TZKReportBarDirection FBarDirection = zkrbdRight;
+  TZKReportBarAxisPosition FAxisPosition = zkrbapAuto;
+  bool FGradient = false;
+  bool FFitWidth = true;
+  TZKOpacity FBackgroundOpacity = DefaultBackgroundOpacity;
+  TZKStyleLength FMaxLength = 0;
+  bool FLineUsesFillColor = true;
+};
+
+// ---- area size ---------------------------------------------------------------------------
+
+class TZKReportAreaSizeVisualizer : public TZKReportCustomValueVisualizer {
+  ZK_CLASS(TZKReportAreaSizeVisualizer, TZKReportCustomValueVisualizer)
+
+  explicit TZKReportAreaSizeVisualizer(TCollection* Collection);
+
+  // Width and height of the figure at the minimum of the range, style units.
+  TZKStyleLength GetMinSize() const { return FMinSize; }
+  void SetMinSize(TZKStyleLength Value) { FMinSize = Value; }
+  // Largest width and height of the figure; 0 or less: limited by the cell only.
+  TZKStyleLength GetMaxSize() const { return FMaxSize; }
+  void SetMaxSize(TZKStyleLength Value) { FMaxSize = Value; }
+  TZKReportSimpleShape GetShape() const { return FShape; }
+  void SetShape(TZKReportSimpleShape Value) { FShape = Value; }
+  // A vertical gradient from a lighter colour at the top to Color at the bottom.
+  bool GetGradient() const { return FGradient; }
+  void SetGradient(bool Value) { FGradient = Value; }
+
+  TSizeF GetContentSize(const TSizeF& MinCellSize, TZKStyle* AZKStyle, int PixelsPerInch) override;
+  void DisplayValue(TCanvas* Canvas, const TRectF& R, const TSizeF& MinCellSize, const Variant& Value,
+                    TZKStyle* AZKStyle, bool Printing, bool Preview, PZKScreenAndDevice PSaD, float PixelsPerInch,
+                    TZKReportDrawingMode DrawingMode, bool InPaintMethod) override;
+  // The base conversion (margins), then MinSize and MaxSize.
+  void ConvertToDifferentUnits(TZKStyle* AZKStyle, TZKStyleUnits OldUnits, TZKStyleUnits NewUnits) override;
+  void Assign(TPersistent* Source) override;
+
+ protected:
+  void SetPenAndBrush(TZKFMXCanvas* ZKCanvas, PZKScreenAndDevice PSaD, float PixelsPerInch,
+                      TZKReportDrawingMode DrawingMode, TZKStyle* AZKStyle, TZKGraphicInterface* GI) const;
+
+ private:
+  TZKStyleLength FMinSize = 0;
+  TZKStyleLength FMaxSize = 0;
+  TZKReportSimpleShape FShape = zkrsshCircle;
+  bool FGradient = false;
+};
+
+// ---- gauge -------------------------------------------------------------------------------
+
+class TZKReportGaugeVisualizer : public TZKReportCustomValueVisualizer {
+  ZK_CLASS(TZKReportGaugeVisualizer, TZKReportCustomValueVisualizer)
+
+  static constexpr TAlphaColor DefaultDialColor = 0xFFFFFFFF;
+  static constexpr TAlphaColor DefaultGreenAreaColor = 0xFF89C541;
+  static constexpr TAlphaColor DefaultYellowAreaColor = 0xFFF8CF39;
+  static constexpr TAlphaColor DefaultRedAreaColor = 0xFFD93033;
+  static constexpr TAlphaColor DefaultMiddleColor = 0xFFFFFFFF;
+
+  // A white dial on the fixed scale 0..100 (automatic bounds off).
+  explicit TZKReportGaugeVisualizer(TCollection* Collection);
+
+  TAlphaColor GetGreenAreaAlphaColor() const { return FGreenAreaColor; }
+  void SetGreenAreaAlphaColor(TAlphaColor Value) { FGreenAreaColor = Value; }
+  TAlphaColor GetYellowAreaAlphaColor() const { return FYellowAreaColor; }
+  void SetYellowAreaAlphaColor(TAlphaColor Value) { FYellowAreaColor = Value; }
+  TAlphaColor GetRedAreaAlphaColor() const { return FRedAreaColor; }
+  void SetRedAreaAlphaColor(TAlphaColor Value) { FRedAreaColor = Value; }
+  // The middle area that turns the dial into a half ring; 0: none.
+  TAlphaColor GetMiddleAlphaColor() const { return FMiddleColor; }
+  void SetMiddleAlphaColor(TAlphaColor Value) { FMiddleColor = Value; }
+  // Shares of the dial in per cent; the green zone takes the rest. Values
+  // outside 0..100 are accepted and limited when drawing.
+  int32_t GetRedAreaPercent() const { return FRedAreaPercent; }
+  void SetRedAreaPercent(int32_t Value) { FRedAreaPercent = Value; }
+  int32_t GetYellowAreaPercent() const { return FYellowAreaPercent; }
+  void SetYellowAreaPercent(int32_t Value) { FYellowAreaPercent = Value; }
+  // The red zone lies at the low end of the scale.
+  bool GetRedLowValues() const { return FRedLowValues; }
+  void SetRedLowValues(bool Value) { FRedLowValues = Value; }
+  // The whole filled part takes the colour of the zone the value lies in.
+  bool GetSingleColorMode() const { return FSingleColorMode; }
+  void SetSingleColorMode(bool Value) { FSingleColorMode = Value; }
+  // Largest diameter of the dial; 0 or less: limited by the cell only.
+  TZKStyleLength GetMaxSize() const { return FMaxSize; }
+  void SetMaxSize(TZKStyleLength Value) { FMaxSize = Value; }
+
+  TAlphaColor GetDefaultColorValue() const override { return DefaultDialColor; }
+  // The angles of the three zones in degrees (1.8 per per cent); shares
+  // adding up to more than 100 are scaled down.
+  void GetAngles(double& RedAngle, double& YellowAngle, double& GreenAngle) const;
+
+  TSizeF GetContentSize(const TSizeF& MinCellSize, TZKStyle* AZKStyle, int PixelsPerInch) override;
+  void DisplayValue(TCanvas* Canvas, const TRectF& R, const TSizeF& MinCellSize, const Variant& Value,
+                    TZKStyle* AZKStyle, bool Printing, bool Preview, PZKScreenAndDevice PSaD, float PixelsPerInch,
+                    TZKReportDrawingMode DrawingMode, bool InPaintMethod) override;
+  // The base conversion (margins), then MaxSize.
+  void ConvertToDifferentUnits(TZKStyle* AZKStyle, TZKStyleUnits OldUnits, TZKStyleUnits NewUnits) override;
+  void Assign(TPersistent* Source) override;
+
+ protected:
+  void DefineProperties(TFiler& Filer) override;
+
+ private:
+  int32_t FYellowAreaPercent = 33;
+  int32_t FRedAreaPercent = 33;
+  TAlphaColor FGreenAreaColor = DefaultGreenAreaColor;
+  TAlphaColor FYellowAreaColor = DefaultYellowAreaColor;
+  TAlphaColor FRedAreaColor = DefaultRedAreaColor;
+  TAlphaColor FMiddleColor = DefaultMiddleColor;
+  bool FRedLowValues = false;
+  bool FSingleColorMode = false;
+  TZKStyleLength FMaxSize = 0;
+};
+
+// ---- pie ---------------------------------------------------------------------------------
+
+class TZKReportPieVisualizer : public TZKReportCustomValueVisualizer {
+  ZK_CLASS(TZKReportPieVisualizer, TZKReportCustomValueVisualizer)
+
+  static constexpr TAlphaColor DefaultPieLineColor = 0xFF638EC6;
+
+  // Outline 1 wide in the fill colour's blue, gap 2.
+  explicit TZKReportPieVisualizer(TCollection* Collection);
+
+  // Width of the outline circle, style units.
+  TZKStyleLength GetLineWidth() const { return FLineWidth; }
+  void SetLineWidth(TZKStyleLength Value) { FLineWidth = Value; }
+  // Distance between the outline circle and the sector, on each side.
+  TZKStyleLength GetGap() const { return FGap; }
+  void SetGap(TZKStyleLength Value) { FGap = Value; }
+  // A vertical gradient from a lighter colour at the top to Color.
+  bool GetGradient() const { return FGradient; }
+  void SetGradient(bool Value) { FGradient = Value; }
+  // Largest width and height of the circle; 0 or less: no limit.
+  TZKStyleLength GetMaxSize() const { return FMaxSize; }
+  void SetMaxSize(TZKStyleLength Value) { FMaxSize = Value; }
+  // Number of equal slices the sector is rounded to; 0 or less: continuous.
+  int32_t GetPartsCount() const { return FPartsCount; }
+  void SetPartsCount(int32_t Value) { FPartsCount = Value; }
+
+  TAlphaColor GetDefaultLineColorValue() const override { return DefaultPieLineColor; }
+
+  TSizeF GetContentSize(const TSizeF& MinCellSize, TZKStyle* AZKStyle, int PixelsPerInch) override;
+  void DisplayValue(TCanvas* Canvas, const TRectF& R, const TSizeF& MinCellSize, const Variant& Value,
+                    TZKStyle* AZKStyle, bool Printing, bool Preview, PZKScreenAndDevice PSaD, float PixelsPerInch,
+                    TZKReportDrawingMode DrawingMode, bool InPaintMethod) override;
+  // The base conversion (margins), then LineWidth, Gap and MaxSize.
+  void ConvertToDifferentUnits(TZKStyle* AZKStyle, TZKStyleUnits OldUnits, TZKStyleUnits NewUnits) override;
+  void Assign(TPersistent* Source) override;
+
+ protected:
+  // Pen and brush of the sector (Outline false) or of the outline circle.
+  void SetPenAndBrush(TZKFMXCanvas* ZKCanvas, bool Outline, PZKScreenAndDevice PSaD, float PixelsPerInch,
+                      TZKReportDrawingMode DrawingMode, TZKStyle* AZKStyle, TZKGraphicInterface* GI) const;
+
+ private:
+  TZKStyleLength FLineWidth = 1;
+  bool FGradient = false;
+  TZKStyleLength FGap = 2;
+  TZKStyleLength FMaxSize = 0;
+  int32_t FPartsCount = 0;
+};
+
+// ---- shared pieces -----------------------------------------------------------------------
+
+// The width of a one-pixel line: one standard pixel at PixelsPerInch, or
+// one pixel of the device.
+float VisualizerOnePixel(PZKScreenAndDevice PSaD, float PixelsPerInch);
+
+// Start-up and shut-down: the visualizer classes in the class registry, by
+// which stored documents re-create them.
+void fmxZKReportValueVisualizer_Initialize();
+void fmxZKReportValueVisualizer_Finalize();
+
+}  // namespace zk

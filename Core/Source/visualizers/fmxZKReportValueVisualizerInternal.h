@@ -1,0 +1,50 @@
+// Shared pieces of the concrete visualizers' drawing (not part of the
+// module's interface).
+#pragma once
+
+#include <cmath>
+#include <memory>
+
+#include "generation/fmxZKReportTable.h"
+#include "visualizers/fmxZKReportValueVisualizer.h"
+
+namespace zk {
+
+// The graphic interface and canvas wrapper of one drawing call: made
+// together, released together when the call ends, also when a drawing
+// operation raises.
+class TZKVisualizerDrawing {
+ public:
+  TZKVisualizerDrawing(TCanvas* Canvas, bool InPaintMethod)
+      : FGI(TZKReportCustomValueVisualizer::CreateGraphicInterface()), FInPaintMethod(InPaintMethod) {
+    if (FGI) FWrapper = FGI->CreateCanvasWrapper(Canvas, InPaintMethod);
+  }
+  ~TZKVisualizerDrawing() {
+    try {
+      if (FGI && FWrapper) FGI->FreeCanvasWrapper(FWrapper, FInPaintMethod);
+    } catch (...) {
+      // Releasing never fails the drawing call; the wrapper is freed anyway.
+    }
+  }
+  TZKVisualizerDrawing(const TZKVisualizerDrawing&) = delete;
+  TZKVisualizerDrawing& operator=(const TZKVisualizerDrawing&) = delete;
+
+  // False when no interface or wrapper could be made: nothing is drawn.
+  bool Ready() const { return FGI && FWrapper; }
+  TZKGraphicInterface* GI() const { return FGI.get(); }
+  TZKFMXCanvas* W() const { return FWrapper.get(); }
+
+ private:
+  std::unique_ptr<TZKGraphicInterface> FGI;
+  std::unique_ptr<TZKFMXCanvas> FWrapper;
+  bool FInPaintMethod;
+};
+
+// True for a finite number.
+inline bool IsFiniteNumber(double X) { return std::isfinite(X); }
+
+// Rounds to the nearest integer, halves to the even neighbour (the current
+// rounding mode of the process is the default one).
+inline double RoundHalfEven(double X) { return std::nearbyint(X); }
+
+}  // namespace zk
