@@ -9,6 +9,7 @@
 #include "generation/fmxZKReportDocObject.h"
 #include "generation/fmxZKReportTable.h"
 #include "scrivane/DocumentReaders.h"
+#include "visualizers/fmxZKReportSampleFieldObjects.h"
 #include "visualizers/fmxZKReportShapeItem.h"
 #include "visualizers/fmxZKReportValueVisualizer.h"
 
@@ -51,6 +52,8 @@ constexpr TModuleStartup Modules[] = {
     // sample field objects.
     {"fmxZKReportValueVisualizer", fmxZKReportValueVisualizer_Initialize, fmxZKReportValueVisualizer_Finalize},
     {"fmxZKReportShapeItem", fmxZKReportShapeItem_Initialize, fmxZKReportShapeItem_Finalize},
+    {"fmxZKReportSampleFieldObjects", fmxZKReportSampleFieldObjects_Initialize,
+     fmxZKReportSampleFieldObjects_Finalize},
     // The 34 language tables, then the language registry.
 };
 

@@ -178,9 +178,11 @@ TZKGraphicType GraphicTypeOfField(TZKReportFieldType FieldType) {
 }
 
 // The built-in picture reader: the document component's graphic handler, which
-// tells the kind from the first bytes and reads the size from the header.
+// tells the kind from the first bytes and reads the size from the header. A
+// bitmap field takes BMP data or what the drawing layer's bitmaps save, PNG.
 std::unique_ptr<TZKGraphicFM> DefaultLoadGraphic(TStream& Stream, TZKGraphicType Kind) {
-  if (Kind != zkgkNone && TZKGraphicHandler::GetStreamGraphicType(Stream) != Kind) return nullptr;
+  const TZKGraphicType found = TZKGraphicHandler::GetStreamGraphicType(Stream);
+  if (Kind != zkgkNone && found != Kind && !(Kind == zkgkBitmap && found == zkgkPNG)) return nullptr;
   return TZKGraphicHandler::LoadFromStream(Stream);
 }
 

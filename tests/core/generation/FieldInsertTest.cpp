@@ -400,6 +400,7 @@ TEST_F(FieldInsert, PictureKindsAreRecognised) {
       {"jpeg", JpegHeader(640, 480), zkrftJpeg, zkgkJPEG, 640, 480},
       {"bitmap", BmpHeader(3, 4), zkrftBitmap, zkgkBitmap, 3, 4},
       {"top-down bitmap", BmpHeader(3, -4), zkrftBitmap, zkgkBitmap, 3, 4},
+      {"bitmap as the drawing layer saves it", PngHeader(6, 2), zkrftBitmap, zkgkPNG, 6, 2},
       {"tiff", TiffHeader(9, 260), zkrftTiff, zkgkTIFF, 9, 260},
       {"icon", IconHeader(0, 16), zkrftIcon, zkgkIcon, 256, 16},
       {"detected from a blob", JpegHeader(10, 20), zkrftBlob, zkgkJPEG, 10, 20},
