@@ -1,5 +1,6 @@
 // The generation session: the stack of active data queries of one run, the
 // lookups made against it, and the hidden scratch document.
+#include "generation/fmxZKReportCrossTab.h"
 #include "generation/fmxZKReportGenerator.h"
 #include "generation/fmxZKReportGeneratorInternal.h"
 #include "generation/fmxZKReportTable.h"
@@ -212,11 +213,28 @@ bool TZKReportGenerationSession::IsNestedInTable() const {
 
 bool TZKReportGenerationSession::GetCrossTabField(const UnicodeString& FieldName, Variant& Res) const {
   Res.Clear();
-  // The cross-tabulation column tree comes with its own module, which walks
-  // from the current column up its parents; there is no current column
-  // before it exists.
-  (void)FieldName;
   if (!FCrossTab) return false;
+  // An empty or blank name stands for the current column's own level field.
+  UnicodeString name = FieldName;
+  if (Trim(name).empty()) name = FCrossTab->CrossTab ? FCrossTab->CrossTab->GetFieldName() : UnicodeString();
+  // The current column and its parents, innermost first: a level's field
+  // gives the column's current value, its caption field the caption.
+  for (TZKCrossTabColumn* column = FCrossTab; column; column = column->Parent) {
+    const TZKCrossTabLevel* level = column->CrossTab;
+    if (!level) continue;
+    TZKCrossTabColumn* source = column->GetChildrenSource();
+    const int32_t index = column->CurrentValueIndex;
+    if (zkgen::SameName(level->GetFieldName(), name)) {
+      if (index < 0 || static_cast<size_t>(index) >= source->FieldValues.size()) return false;
+      Res = source->FieldValues[static_cast<size_t>(index)];
+      return true;
+    }
+    if (!level->GetCaptionFieldName().empty() && zkgen::SameName(level->GetCaptionFieldName(), name)) {
+      if (index < 0 || static_cast<size_t>(index) >= source->FieldCaptions.size()) return false;
+      Res = Variant(source->FieldCaptions[static_cast<size_t>(index)]);
+      return true;
+    }
+  }
   return false;
 }
 

@@ -25,9 +25,14 @@
 // into the cell's Value and ColorValue (the decorations widen their automatic
 // ranges over these values).
 //
-// Cross-tabulation. The driver's cross-tabulation steps are in place but do
-// not build columns from data: a table's cross-tabulation levels are left
-// alone and its rules generate plain rows.
+// Cross-tabulation. A table with cross-tabulation levels grows columns from
+// data: before the rules run (data-query and range levels) or from the first
+// rule's records (automatic levels) the column tree is built and inserted
+// below the header block, every header cell resolving "#" fields to its
+// column's value; then each rule groups its records into output rows by its
+// key fields, places each record in the leaf column of its level values,
+// keeps its numeric fields for aggregates, and fills the side, empty and
+// summary cells; rows below the rules can show summaries over all rows.
 //
 // Every routine answers Proceed: false means that an event handler, a script
 // or a nested step asked to stop the run, and the caller stops at once.
@@ -55,6 +60,8 @@ class TZKReportTableCellData;
 class TZKRowGenerationCustomRule;
 class TZKRowGenerationRule;
 class TZKCrossTabColumn;
+class TZKCrossTabRowInfo;
+class TZKCrossTabValues;
 
 // The state of applying one set of rules: the rules of a table, or the nested
 // rules of one rule inside the rows of one of its records.
@@ -187,6 +194,36 @@ class TZKReportTableGenerator {
   int32_t GetCrossTabTotalDataCount() const;
   // True when (Row, Col) lies inside the cross-tabulation header block.
   bool IsInCrossTabHeader(int32_t Row, int32_t Col) const;
+  // Column building.
+  bool LoadLevelValues(int32_t LevelIndex, TZKCrossTabColumn* Column, bool& Loaded);
+  bool BuildLevelColumnsSeparate(TZKCrossTabColumn* Column, int32_t LevelIndex);
+  // Dropped: the node has no values and is to be freed by the caller.
+  bool BuildLevelColumnsCascade(TZKCrossTabColumn* Column, int32_t LevelIndex, bool& Dropped);
+  bool BuildRangeColumns(TZKCrossTabColumn* Column, int32_t LevelIndex);
+  bool BuildColumnsFromDataSeparate(TZKReportQueryProcessor* QP);
+  bool BuildColumnsFromDataGroup(TZKReportQueryProcessor* QP);
+  // The level fields (and caption fields) of the automatic types in QP.
+  bool GetAutoLevelFields(TZKReportQueryProcessor* QP, std::vector<void*>& Fields, std::vector<void*>& Captions,
+                          std::vector<TZKReportFieldType>& Types);
+  // Appends children to a node of level LevelIndex, one per value: the first
+  // is returned, the others share it.
+  TZKCrossTabColumn* AddSharedChildren(TZKCrossTabColumn* Column, int32_t LevelIndex);
+  // The width of a group of level LevelIndex minus that of the level below.
+  int32_t LevelSummaryColCount(int32_t LevelIndex) const;
+  void SortColumnsByCaptions(TZKCrossTabColumn* Column, bool SortChildren);
+  void ReplicateMergedCells(int32_t FromRow, int32_t Col, int32_t Width, int32_t Copies);
+  // Rows and summaries.
+  bool GetKeyFieldIndexes(TZKRowGenerationRule* Rule, TZKReportQueryProcessor* QP, std::vector<int32_t>& KeyFieldIndexes);
+  void GetValueFieldNamesAndIndexes(TZKRowGenerationRule* Rule, TZKReportQueryProcessor* QP,
+                                    const std::vector<int32_t>& KeyFieldIndexes, TZKCrossTabValues* Values);
+  // Leaf points at the leaf node of the record's column (its values' current
+  // indexes set along the way); null when Col is -1.
+  bool MatchRecordToColumn(TZKReportQueryProcessor* QP, int32_t& Col, int32_t& DataIndex, TZKCrossTabColumn*& Leaf);
+  bool FillRowCells(TZKRowGenerationRule* Rule, TZKCrossTabRowInfo* RowInfo, TZKCrossTabColumn* Column,
+                    int32_t BlockRow, int32_t Level, int32_t& Col, int32_t& DataIndex, TZKCrossTabValues* Values);
+  void FillEmptyValueCell(int32_t Row, int32_t Col);
+  // Processes the cell with Column as the session's current cross-tabulation column.
+  bool ProcessCellInColumn(int32_t Row, int32_t Col, TZKCrossTabColumn* Column);
 
   // ---- helpers ---------------------------------------------------------------------------
   // The session's level count minus its finished levels.
@@ -223,6 +260,10 @@ class TZKReportTableGenerator {
   int32_t FLeafGroupWidth = 0;
   bool FCrossTabAbandoned = false;
   int32_t FKeptLevelCount = 0;
+  // The columns of the tree have been inserted into the table.
+  bool FCrossTabInserted = false;
+  // The current rule's key field indexes.
+  std::vector<int32_t> FKeyFieldIndexes;
 };
 
 }  // namespace zk

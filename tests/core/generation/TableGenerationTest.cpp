@@ -201,8 +201,9 @@ TEST_F(TableGeneration, RulesWithNestedRulesAreInvalidInATableWithCrossTabulatio
   ASSERT_TRUE(Run());
   EXPECT_EQ(Codes(), std::vector<TZKReportGeneratorError>{zkrgeRuleInvalidRange});
   EXPECT_EQ(Errors[0].Object, parent);
-  // Cross-tabulation columns are not built: the first rule makes plain rows.
-  EXPECT_EQ(Column(t, 0), (std::vector<std::string>{"h", "a", "b", "c", "p{n}", "c{n}"}));
+  // The first rule cross-tabulates its records into one row; the invalid
+  // rule's rows stay as they are.
+  EXPECT_EQ(Column(t, 0), (std::vector<std::string>{"h", "a", "p{n}", "c{n}"}));
 }
 
 TEST_F(TableGeneration, ARuleWithoutRecordsDeletesItsRows) {
@@ -419,22 +420,25 @@ TEST_F(TableGeneration, ACellQueryInsideARuleSeesTheRulesRecord) {
 
 TEST_F(TableGeneration, CopySettingsGivingNoCopiesGenerateRowsDownwards) {
   // The copy check is skipped in tables with cross-tabulation levels, so
-  // copy settings that give no copies reach the generation.
+  // copy settings that give no copies reach the generation when the
+  // cross-tabulation gives up after the first rule's query has run (its
+  // level field is not in the query).
   struct Case {
     int CopyFirstCol, CopyColCount, CopySpacing;
   } cases[] = {{0, 5, 0}, {0, 1, -1}, {10, 1, 0}, {0, 3, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.CopyFirstCol * 100 + c.CopyColCount * 10 + c.CopySpacing);
     Data()->Clear();
-    TZKReportTableItemInfo* t = AddTable(1, 3, {{"{n}", "{q}", ""}});
-    t->GetCrossTabulation()->GetLevels()->Add()->SetFieldName(u"n");
-    TZKRowGenerationRule* rule = AddRule(t, 0, 1, "items");
+    TZKReportTableItemInfo* t = AddTable(2, 3, {{"", "", "t"}, {"{n}", "{q}", ""}});
+    t->GetCrossTabulation()->SetColumn(2);
+    t->GetCrossTabulation()->GetLevels()->Add()->SetFieldName(u"zz");
+    TZKRowGenerationRule* rule = AddRule(t, 1, 1, "items");
     rule->SetCopyFirstCol(c.CopyFirstCol);
     rule->SetCopyColCount(c.CopyColCount);
     rule->SetCopySpacingColCount(c.CopySpacing);
     ASSERT_LT(rule->GetCopyCount(), 2);
     ASSERT_TRUE(Run()) << ErrorList();
-    EXPECT_EQ(Column(t, 0), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(Column(t, 0), (std::vector<std::string>{"", "a", "b", "c"}));
   }
 }
 
