@@ -8,6 +8,8 @@
 #include "expressions/fmxZKReportMedianCalculator.h"
 #include "generation/fmxZKReportDocObject.h"
 #include "generation/fmxZKReportTable.h"
+#include "localization/fmxZKReportLanguages.h"
+#include "localization/fmxZKReportLocalize.h"
 #include "scrivane/DocumentReaders.h"
 #include "visualizers/fmxZKReportSampleFieldObjects.h"
 #include "visualizers/fmxZKReportShapeItem.h"
@@ -55,6 +57,8 @@ constexpr TModuleStartup Modules[] = {
     {"fmxZKReportSampleFieldObjects", fmxZKReportSampleFieldObjects_Initialize,
      fmxZKReportSampleFieldObjects_Finalize},
     // The 34 language tables, then the language registry.
+    {"fmxZKReportLanguages", fmxZKReportLanguages_Initialize, fmxZKReportLanguages_Finalize},
+    {"fmxZKReportLocalize", fmxZKReportLocalize_Initialize, fmxZKReportLocalize_Finalize},
 };
 
 constexpr size_t ModuleCount = sizeof(Modules) / sizeof(Modules[0]);

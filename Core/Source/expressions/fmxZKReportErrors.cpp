@@ -5,12 +5,12 @@
 
 namespace zk {
 
-const TZKReportGeneratorErrorTypeStr ZKReportGeneratorErrorTypeStr = {
+TZKReportGeneratorErrorTypeStr ZKReportGeneratorErrorTypeStr = {
     u"Row generation rule error", u"Query execution error", u"Data field error", u"Field error",
     u"Variable error",            u"Command error",         u"Cross tabulation error",
     u"Function error",            u"Expression error",      u""};
 
-const TZKReportGeneratorErrorStr ZKReportGeneratorErrorStr = {
+TZKReportGeneratorErrorStr ZKReportGeneratorErrorStr = {
     u"invalid row or column range",
     u"overlapping rows",
     u"can't create query processor for %s",
@@ -56,7 +56,7 @@ const TZKReportGeneratorErrorStr ZKReportGeneratorErrorStr = {
     u"%s in \"%s\" at position %d",
     u"Internal error"};
 
-const TZKReportParserErrorStr ZKReportParserErrorStr = {u"",
+TZKReportParserErrorStr ZKReportParserErrorStr = {u"",
                                                         u"Expected exponent",
                                                         u"Unterminated string",
                                                         u"Unterminated identifier",
@@ -71,7 +71,7 @@ const TZKReportParserErrorStr ZKReportParserErrorStr = {u"",
                                                         u"Too many nested function calls",
                                                         u"Expected expression"};
 
-const TZKReportExprEvalErrorStr ZKReportExprEvalErrorStr = {
+TZKReportExprEvalErrorStr ZKReportExprEvalErrorStr = {
     u"Wrong operand type", u"Wrong argument type", u"Division by zero", u"Incomparable operands",
     u"Overflow error",     u"Function argument is out of range"};
 

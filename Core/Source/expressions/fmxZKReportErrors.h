@@ -69,10 +69,12 @@ class TZKReportGeneratorErrorSet {
   uint64_t FBits = 0;
 };
 
-extern const TZKReportGeneratorErrorTypeStr ZKReportGeneratorErrorTypeStr;
-extern const TZKReportGeneratorErrorStr ZKReportGeneratorErrorStr;
-extern const TZKReportParserErrorStr ZKReportParserErrorStr;
-extern const TZKReportExprEvalErrorStr ZKReportExprEvalErrorStr;
+// The built-in texts; a host may translate them in place (for example with
+// KXA_LocalizeErrorMessages) before it starts generations.
+extern TZKReportGeneratorErrorTypeStr ZKReportGeneratorErrorTypeStr;
+extern TZKReportGeneratorErrorStr ZKReportGeneratorErrorStr;
+extern TZKReportParserErrorStr ZKReportParserErrorStr;
+extern TZKReportExprEvalErrorStr ZKReportExprEvalErrorStr;
 extern const std::array<TZKReportGeneratorErrorSet, 10> ZKReportGeneratorErrorGroups;
 
 // Builds the caption of the code's group and its message. For the two

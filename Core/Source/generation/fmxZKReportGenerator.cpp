@@ -8,6 +8,7 @@
 #include "expressions/fmxZKReportExprCalculator.h"
 #include "generation/fmxZKReportDocObject.h"
 #include "generation/fmxZKReportGeneratorInternal.h"
+#include "localization/fmxZKReportLocalize.h"
 #include "rtl/PropertyStream.h"
 #include "rtl/SysUtils.h"
 #include "scrivane/Scrivane.h"
@@ -166,7 +167,12 @@ ZK_PUBLISHED_PROPERTIES(TCustomZKReportGenerator, P) {
   P.String(
        u"Language", [](G& Gen) { return Gen.GetLanguage(); },
        [](G& Gen, const UnicodeString& V) { Gen.SetLanguage(V); })
-      .NoDefault();
+      .NoDefault()
+      // Only a registered language is stored: an empty name would not read back.
+      .Stored([](G& Gen) {
+        const int32_t Index = Gen.GetLanguageIndex();
+        return Index >= 0 && Index < ZKA_GetLanguageCount();
+      });
 }
 
 TCustomZKReportGenerator::TCustomZKReportGenerator(TComponent* AOwner)
@@ -174,9 +180,8 @@ TCustomZKReportGenerator::TCustomZKReportGenerator(TComponent* AOwner)
       FVariables(std::make_unique<TStringList>(true)),
       FTexts(std::make_unique<TZKReportGeneratorTexts>()),
       FAlive(std::make_shared<std::atomic<bool>>(true)) {
-  // The language registry arrives with localization; until then a generator
-  // works in the built-in texts of language 0.
-  FLanguageIndex = 0;
+  // A new generator speaks the default language of the registry.
+  FLanguageIndex = ZKA_GetDefaultLanguageIndex();
 }
 
 TCustomZKReportGenerator::~TCustomZKReportGenerator() {
@@ -223,9 +228,11 @@ void TCustomZKReportGenerator::Notification(TComponent* AComponent, TOperation O
     FDataProvider = nullptr;
 }
 
-UnicodeString TCustomZKReportGenerator::GetLanguage() const { return FLanguageName; }
+UnicodeString TCustomZKReportGenerator::GetLanguage() const {
+  return ZKA_GetLanguageName(const_cast<TCustomZKReportGenerator*>(this));
+}
 
-void TCustomZKReportGenerator::SetLanguage(const UnicodeString& Value) { FLanguageName = Value; }
+void TCustomZKReportGenerator::SetLanguage(const UnicodeString& Value) { ZKA_SwitchLanguage(Value, this); }
 
 // ---- Execute ---------------------------------------------------------------------------
 

@@ -391,7 +391,9 @@ class TCustomZKReportGenerator : public TComponent {
   // forgotten when the provider is destroyed).
   TZKReportDataProvider* GetDataProvider() const { return FDataProvider; }
   void SetDataProvider(TZKReportDataProvider* Value);
-  // The name of the generator's language, and its index in the language registry.
+  // The name of the generator's language (empty for a negative index; an
+  // unknown name raises "Invalid language: " + name), and its raw index in
+  // the language registry.
   UnicodeString GetLanguage() const;
   void SetLanguage(const UnicodeString& Value);
   int32_t GetLanguageIndex() const { return FLanguageIndex; }
@@ -633,7 +635,6 @@ class TCustomZKReportGenerator : public TComponent {
   TZKReportGeneratorEventData FEventData;
   std::atomic<TZKReportGeneratorThread*> FThread{nullptr};
   int32_t FLanguageIndex = 0;
-  UnicodeString FLanguageName;
   TCustomZKData* FGeneratedData = nullptr;
   // The data query text whose field codes are being replaced (values landing
   // in it are kept inside literals), and the error texts that landed in it.
