@@ -513,6 +513,12 @@ inline void KXA_FillMessageTable(TKXAMessages& Table, TKXAMessageTexts& Texts) {
   for (size_t I = 0; I < Table.size(); ++I) Table[I] = Texts[I] ? Texts[I] : u"";
 }
 
+// A text of a language that differs from the English table.
+struct TKXAMessageText {
+  TKXMessageID Id;
+  const Char* Text;
+};
+
 // Releases the strings of a table when its module stops.
 inline void KXA_ReleaseMessageTable(TKXAMessages& Table) {
   for (UnicodeString& S : Table) UnicodeString().swap(S);

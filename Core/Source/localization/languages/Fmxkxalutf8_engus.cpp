@@ -504,6 +504,21 @@ TKXAMessages& Table() {
 
 }  // namespace
 
+const TKXAMessageText KXAOlderEnglishTexts[6] = {
+    {kxm_act_InsertTable, u"Insert &Report Table"},
+    {kxm_act_InsertShape, u"&Shape"},
+    {kxm_rgr_NoError, u"This rule seems to be valid.\r\nHowever, a correctness of field names and data queries is not checked."},
+    {kxm_ct_ErrorNoError, u"The cross tabulation seems to be valid.\r\nHowever, a correctness of field names and data queries is not checked."},
+    {kxm_ct_ErrorNoRules, u"The cross tabulation seems to be valid, but the table has no row generation rules.\r\nHowever, a correctness of field names and data queries is not checked."},
+    {kxm_vv_ShapeScaleX, u"S&cale:"},
+};
+
+void KXA_FillMessageTableOverEnglish(TKXAMessages& Table, std::span<const TKXAMessageText> Own) {
+  KXA_FillMessageTable(Table, Texts);
+  for (const TKXAMessageText& T : Own)
+    if (T.Id < KXAMessageCount) Table[T.Id] = T.Text ? T.Text : u"";
+}
+
 PKXAMessages Fmxkxalutf8_engus_Messages() { return &Table(); }
 
 void Fmxkxalutf8_engus_Initialize() {

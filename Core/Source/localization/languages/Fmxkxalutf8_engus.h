@@ -1,6 +1,8 @@
 // The "English (US)" language table.
 #pragma once
 
+#include <span>
+
 #include "localization/fmxZKReportMessageIDs.h"
 
 namespace zk {
@@ -11,5 +13,13 @@ PKXAMessages Fmxkxalutf8_engus_Messages();
 void Fmxkxalutf8_engus_Initialize();
 // Releases the strings of the table.
 void Fmxkxalutf8_engus_Finalize();
+
+// Fills the table of another language: the English texts, with that
+// language's own texts put over them. A language table lacking a
+// translation holds the English text.
+void KXA_FillMessageTableOverEnglish(TKXAMessages& Table, std::span<const TKXAMessageText> Own);
+
+// The older English wording of six texts that several English-text tables keep.
+extern const TKXAMessageText KXAOlderEnglishTexts[6];
 
 }  // namespace zk
