@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "support/SQLiteQueries.h"
 #include "CrossTabTestUtil.h"
 #include "data/fmxZKReportDBDataProvider.h"
 #include "db/SQLiteDataSet.h"
@@ -33,15 +34,7 @@ class CrossTabSQLite : public ::testing::Test {
     for (const Sale& s : sales)
       Connection.ExecSQL(u"INSERT INTO sales VALUES (?, ?, ?, ?)",
                          {Variant(s.Region), Variant(s.Product), Variant(s.Year), Variant(s.Amount)});
-    Provider.OnCreateDataSet = [this](TObject*, const UnicodeString& Query, TDataSet*& DataSet, bool& DestroyAfterUse,
-                                      TZKReportRecordCountMode&) {
-      Queries.push_back(ToUtf8(Query));
-      auto q = std::make_unique<TSQLiteQuery>();
-      q->SetConnection(&Connection);
-      q->SetSQLText(Query);
-      DataSet = q.release();
-      DestroyAfterUse = true;
-    };
+    zktest::ServeQueriesFromSQLite(Provider, Connection, &Queries);
     Gen.SetDataProvider(&Provider);
     Gen.OnError = [this](TCustomZKReportGenerator*, TZKReportGeneratorError Code, const UnicodeString& Text,
                          TObject*, bool&) { Errors.push_back(ToUtf8(Text) + " (" + std::to_string(Code) + ")"); };

@@ -4,6 +4,7 @@
 // round trip.
 #include <gtest/gtest.h>
 
+#include "support/SQLiteQueries.h"
 #include "GeneratorTestUtil.h"
 #include "data/fmxZKReportDBDataProvider.h"
 #include "data/fmxZKReportMemDataProvider.h"
@@ -122,15 +123,7 @@ class SQLiteReport : public ::testing::Test {
         {u"Ann", u"apples"}, {u"Ann", u"pears"}, {u"Bob", u"bread"}, {u"x' OR '1'='1", u"injected?"}};
     for (const auto& [who, item] : orders)
       Connection.ExecSQL(u"INSERT INTO orders VALUES (?, ?, 1.0)", {Variant(who), Variant(item)});
-    Provider.OnCreateDataSet = [this](TObject*, const UnicodeString& Query, TDataSet*& DataSet, bool& DestroyAfterUse,
-                                      TZKReportRecordCountMode&) {
-      Queries.push_back(ToUtf8(Query));
-      auto q = std::make_unique<TSQLiteQuery>();
-      q->SetConnection(&Connection);
-      q->SetSQLText(Query);
-      DataSet = q.release();
-      DestroyAfterUse = true;
-    };
+    zktest::ServeQueriesFromSQLite(Provider, Connection, &Queries);
     Gen.SetDataProvider(&Provider);
     Gen.OnError = [this](TCustomZKReportGenerator*, TZKReportGeneratorError Code, const UnicodeString& Text,
                          TObject*, bool&) { Errors.push_back(ToUtf8(Text) + " (" + std::to_string(Code) + ")"); };

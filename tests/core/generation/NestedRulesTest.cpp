@@ -8,6 +8,7 @@
 
 #include <cstdio>
 
+#include "support/SQLiteQueries.h"
 #include "TableGenTestUtil.h"
 #include "data/fmxZKReportDBDataProvider.h"
 #include "db/SQLiteDataSet.h"
@@ -281,14 +282,7 @@ class SQLiteMasterDetail : public ::testing::Test {
     Connection.ExecSQL(
         u"INSERT INTO orders VALUES (1, 'pen', 2, 1.5), (1, 'ink', 1, 4.0), (2, 'cup', 3, 2.25), "
         u"(1, 'pad', 5, 0.5)");
-    Provider.OnCreateDataSet = [this](TObject*, const UnicodeString& Query, TDataSet*& DataSet, bool& DestroyAfterUse,
-                                      TZKReportRecordCountMode&) {
-      auto q = std::make_unique<TSQLiteQuery>();
-      q->SetConnection(&Connection);
-      q->SetSQLText(Query);
-      DataSet = q.release();
-      DestroyAfterUse = true;
-    };
+    zktest::ServeQueriesFromSQLite(Provider, Connection);
     Gen.SetDataProvider(&Provider);
     Gen.OnError = [this](TCustomZKReportGenerator*, TZKReportGeneratorError Code, const UnicodeString& Text,
                          TObject*, bool&) { Errors.push_back(std::to_string(Code) + ":" + ToUtf8(Text)); };
