@@ -6,9 +6,9 @@
 
 #include "generation/fmxZKReportDocObject.h"
 #include "generation/fmxZKReportGenerator.h"
+#include "generation/fmxZKReportInfoTable.h"
 #include "generation/fmxZKReportTable.h"
 #include "generation/fmxZKReportTableRules.h"
-#include "localization/fmxZKReportInfoTable.h"
 #include "localization/fmxZKReportLocalize.h"
 #include "scrivane/GraphicInterface.h"
 #include "scrivane/RasterGraphic.h"

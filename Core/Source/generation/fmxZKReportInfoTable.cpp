@@ -1,4 +1,4 @@
-#include "localization/fmxZKReportInfoTable.h"
+#include "generation/fmxZKReportInfoTable.h"
 
 #include "data/fmxZKReportTypes.h"
 #include "generation/fmxZKReportDocObject.h"
