@@ -10,6 +10,12 @@
 //    zones filled up to the value's angle.
 //  - TZKReportPieVisualizer: a pie sector from 12 o'clock, clockwise, inside
 //    an outline circle, optionally rounded to whole slices.
+//  - TZKReportColoredShapeVisualizer: one library shape whose fill colour and
+//    rotation are chosen from a list of value conditions.
+//  - TZKReportShapeRepeaterVisualizer: a grid of library shapes, the first
+//    ones (as many as the value's share of the range) filled.
+//  - TZKReportSignalStrengthVisualizer: parts of rising height side by side,
+//    as bars or as slices of one wedge, the first ones filled.
 //
 // Every class draws through a graphic interface and canvas wrapper of its
 // own (created and released on every call), keeps no state between calls
@@ -29,8 +35,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "generation/fmxZKReportTableVisualizers.h"
+#include "visualizers/fmxZKReportShapes.h"
 
 namespace zk {
 
@@ -279,6 +287,301 @@ class TZKReportPieVisualizer : public TZKReportCustomValueVisualizer {
   TZKStyleLength FGap = 2;
   TZKStyleLength FMaxSize = 0;
   int32_t FPartsCount = 0;
+};
+
+// ---- shapes ------------------------------------------------------------------------------
+
+// Grids and rows of parts larger than this draw nothing: a cell cannot show
+// them, and a stored count must not make one drawing call loop for hours.
+inline constexpr int64_t VisualizerMaxPartCount = 10000;
+
+// The base of the visualizers that draw library shapes: the shape with its
+// parameters and how shapes are filled and outlined. Abstract.
+class TZKReportCustomShapeVisualizer : public TZKReportCustomValueVisualizer {
+  ZK_CLASS(TZKReportCustomShapeVisualizer, TZKReportCustomValueVisualizer)
+
+  // A circle (5 points, 50 per cent, start angle 0), gradient fill, outline
+  // in the fill colour, a square box.
+  explicit TZKReportCustomShapeVisualizer(TCollection* Collection);
+  ~TZKReportCustomShapeVisualizer() override;
+
+  // The shape and its parameters (owned); the setter copies into it.
+  TZKReportShapeProperties* GetShapeProperties() const { return FShapeProperties.get(); }
+  void SetShapeProperties(TZKReportShapeProperties* Value);
+  // Shapes are filled with a vertical gradient instead of a flat colour.
+  bool GetGradient() const { return FGradient; }
+  void SetGradient(bool Value) { FGradient = Value; }
+  // Outlines take their colour from the fill colour.
+  bool GetLineUsesFillColor() const { return FLineUsesFillColor; }
+  void SetLineUsesFillColor(bool Value) { FLineUsesFillColor = Value; }
+  // Width of a shape's box in per cent of its height, measured physically.
+  int32_t GetShapeScaleX() const { return FShapeScaleX; }
+  void SetShapeScaleX(int32_t Value) { FShapeScaleX = Value; }
+
+  // From a shape visualizer: the shape parameters, Gradient,
+  // LineUsesFillColor and ShapeScaleX; then the base's Assign.
+  void Assign(TPersistent* Source) override;
+
+ protected:
+  // The pen of a shape with fill colour FillColor and line colour LineColor:
+  // one pixel wide, inside the figure, when there is a line colour or in the
+  // design mode, else none.
+  void SetShapePen(TZKFMXCanvas* ZKCanvas, TAlphaColor LineColor, TAlphaColor FillColor, PZKScreenAndDevice PSaD,
+                   float PixelsPerInch, TZKReportDrawingMode DrawingMode, TZKGraphicInterface* GI) const;
+
+ private:
+  std::unique_ptr<TZKReportShapeProperties> FShapeProperties;
+  bool FGradient = true;
+  bool FLineUsesFillColor = true;
+  int32_t FShapeScaleX = 100;
+};
+
+// One condition of a coloured shape: when the value (or its position in the
+// range) reaches Value, the shape takes Color and is turned by DeltaAngle.
+class TZKConditionalShapePropertiesItem : public TCollectionItem {
+  ZK_CLASS(TZKConditionalShapePropertiesItem, TCollectionItem)
+
+  static constexpr TAlphaColor DefaultColor = 0xFFFFFFFF;
+
+  // White, no threshold (Empty), no turn.
+  explicit TZKConditionalShapePropertiesItem(TCollection* Collection);
+
+  TAlphaColor GetAlphaColor() const { return FColor; }
+  void SetAlphaColor(TAlphaColor Value) { FColor = Value; }
+  // The threshold; a number (or a text holding one). Other values never match.
+  const Variant& GetValue() const { return FValue; }
+  void SetValue(const Variant& Value) { FValue = Value; }
+  // Degrees added to the shape's start angle.
+  double GetDeltaAngle() const { return FDeltaAngle; }
+  void SetDeltaAngle(double Value) { FDeltaAngle = Value; }
+  // True when |DeltaAngle| > 1e-8 (it is then stored).
+  bool StoreDeltaAngle() const;
+
+  // From another condition: colour, value and turn. Any other source raises
+  // the assignment error.
+  void Assign(TPersistent* Source) override;
+
+ protected:
+  // "Value" (when not Empty), "Color" (when not white), "ColorOpacity".
+  void DefineProperties(TFiler& Filer) override;
+
+ private:
+  TAlphaColor FColor = DefaultColor;
+  Variant FValue;
+  double FDeltaAngle = 0;
+};
+
+// The conditions of a coloured shape, expected in ascending order of Value
+// (Sort establishes it).
+class TZKConditionalShapePropertiesCollection : public TCollection {
+  ZK_CLASS(TZKConditionalShapePropertiesCollection, TCollection)
+
+  // AOwner: the visualizer the conditions belong to (not kept).
+  explicit TZKConditionalShapePropertiesCollection(TZKReportCustomValueVisualizer* AOwner);
+
+  // A new condition at the end.
+  TZKConditionalShapePropertiesItem* Add();
+  // The condition at Index (checked).
+  TZKConditionalShapePropertiesItem* GetItem(int Index) const;
+  // Assigns Value to the condition at Index.
+  void SetItem(int Index, TZKConditionalShapePropertiesItem* Value);
+  // Puts the conditions in ascending order of Value: null and empty values
+  // first, numbers within 1e-8 equal. A value that is no number (a text that
+  // holds none) raises the variant conversion error and leaves the order as
+  // it was.
+  void Sort();
+  // The index of the first condition whose Value equals AValue (numbers
+  // within 1e-8, null and empty values equal); -1 when none does. Conversion
+  // errors pass to the caller.
+  int FindByValue(const Variant& AValue) const;
+};
+
+// One shape whose fill colour and rotation follow the value.
+class TZKReportColoredShapeVisualizer : public TZKReportCustomShapeVisualizer {
+  ZK_CLASS(TZKReportColoredShapeVisualizer, TZKReportCustomShapeVisualizer)
+
+  explicit TZKReportColoredShapeVisualizer(TCollection* Collection);
+  ~TZKReportColoredShapeVisualizer() override;
+
+  // The conditions (owned); the setter copies into them.
+  TZKConditionalShapePropertiesCollection* GetConditionalShapeProperties() const {
+    return FConditionalShapeProperties.get();
+  }
+  void SetConditionalShapeProperties(TZKConditionalShapePropertiesCollection* Value);
+  // Conditions compare with the value itself instead of its position in the
+  // range in per cent.
+  bool GetAbsoluteValues() const { return FAbsoluteValues; }
+  void SetAbsoluteValues(bool Value) { FAbsoluteValues = Value; }
+  // Largest width and height of the shape's box; 0 or less: no limit.
+  TZKStyleLength GetMaxSize() const { return FMaxSize; }
+  void SetMaxSize(TZKStyleLength Value) { FMaxSize = Value; }
+
+  // The fill colour and the angle for the value V in Min..Max: those of the
+  // last condition (visited from the end) whose Value the key reaches, else
+  // Color and the shape's start angle.
+  void GetConditionalColorAndAngle(double V, double Min, double Max, TAlphaColor& Color, double& Angle) const;
+
+  TSizeF GetContentSize(const TSizeF& MinCellSize, TZKStyle* AZKStyle, int PixelsPerInch) override;
+  // A ShapeScaleX of 0 or less is set to 1 first (and kept).
+  void DisplayValue(TCanvas* Canvas, const TRectF& R, const TSizeF& MinCellSize, const Variant& Value,
+                    TZKStyle* AZKStyle, bool Printing, bool Preview, PZKScreenAndDevice PSaD, float PixelsPerInch,
+                    TZKReportDrawingMode DrawingMode, bool InPaintMethod) override;
+  // The base conversion (margins), then MaxSize.
+  void ConvertToDifferentUnits(TZKStyle* AZKStyle, TZKStyleUnits OldUnits, TZKStyleUnits NewUnits) override;
+  void Assign(TPersistent* Source) override;
+
+ protected:
+  void SetPenAndBrush(TZKFMXCanvas* ZKCanvas, TAlphaColor Color, PZKScreenAndDevice PSaD, float PixelsPerInch,
+                      TZKReportDrawingMode DrawingMode, TZKStyle* AZKStyle, TZKGraphicInterface* GI) const;
+
+ private:
+  bool FAbsoluteValues = false;
+  std::unique_ptr<TZKConditionalShapePropertiesCollection> FConditionalShapeProperties;
+  TZKStyleLength FMaxSize = 0;
+};
+
+// A grid of RowCount x ColCount shapes, the first ones in the order of
+// Direction filled, the others in the "empty" colours.
+class TZKReportShapeRepeaterVisualizer : public TZKReportCustomShapeVisualizer {
+  ZK_CLASS(TZKReportShapeRepeaterVisualizer, TZKReportCustomShapeVisualizer)
+
+  static constexpr TAlphaColor DefaultRepeaterColor = 0xFFF8CF39;
+  static constexpr TAlphaColor DefaultColorEmpty = 0xFFC0C0C0;
+  static constexpr TAlphaColor DefaultLineColorEmpty = 0xFF000000;
+  static constexpr TZKOpacity DefaultOpacityEmpty = 50000;
+
+  // Five yellow circles in one row.
+  explicit TZKReportShapeRepeaterVisualizer(TCollection* Collection);
+
+  TAlphaColor GetAlphaColorEmpty() const { return FColorEmpty; }
+  void SetAlphaColorEmpty(TAlphaColor Value) { FColorEmpty = Value; }
+  TAlphaColor GetLineAlphaColorEmpty() const { return FLineColorEmpty; }
+  void SetLineAlphaColorEmpty(TAlphaColor Value) { FLineColorEmpty = Value; }
+  // The rectangle behind the grid; 0: none.
+  TAlphaColor GetBackgroundAlphaColor() const { return FBackgroundColor; }
+  void SetBackgroundAlphaColor(TAlphaColor Value) { FBackgroundColor = Value; }
+  int32_t GetRowCount() const { return FRowCount; }
+  void SetRowCount(int32_t Value) { FRowCount = Value; }
+  int32_t GetColCount() const { return FColCount; }
+  void SetColCount(int32_t Value) { FColCount = Value; }
+  // The order in which shapes are filled.
+  TZKReportBarDirection GetDirection() const { return FDirection; }
+  void SetDirection(TZKReportBarDirection Value) { FDirection = Value; }
+  // Gap between neighbouring shapes, both ways.
+  TZKStyleLength GetSpacing() const { return FSpacing; }
+  void SetSpacing(TZKStyleLength Value) { FSpacing = Value; }
+  // Space between the background's edge and the grid.
+  TZKStyleLength GetPadding() const { return FPadding; }
+  void SetPadding(TZKStyleLength Value) { FPadding = Value; }
+  // Largest width and height of one shape; 0 or less: no limit.
+  TZKStyleLength GetMaxShapeSize() const { return FMaxShapeSize; }
+  void SetMaxShapeSize(TZKStyleLength Value) { FMaxShapeSize = Value; }
+  TZKOpacity GetOpacityEmpty() const { return FOpacityEmpty; }
+  void SetOpacityEmpty(TZKOpacity Value) { FOpacityEmpty = Value; }
+  TZKOpacity GetBackgroundOpacity() const { return FBackgroundOpacity; }
+  void SetBackgroundOpacity(TZKOpacity Value) { FBackgroundOpacity = Value; }
+
+  TAlphaColor GetDefaultColorValue() const override { return DefaultRepeaterColor; }
+  // Row and column of the shape with filling index Index among Count shapes.
+  void GetRepeaterCell(int64_t Index, int64_t Count, int64_t& Row, int64_t& Col) const;
+
+  TSizeF GetContentSize(const TSizeF& MinCellSize, TZKStyle* AZKStyle, int PixelsPerInch) override;
+  void DisplayValue(TCanvas* Canvas, const TRectF& R, const TSizeF& MinCellSize, const Variant& Value,
+                    TZKStyle* AZKStyle, bool Printing, bool Preview, PZKScreenAndDevice PSaD, float PixelsPerInch,
+                    TZKReportDrawingMode DrawingMode, bool InPaintMethod) override;
+  // The base conversion (margins), then Spacing, Padding and MaxShapeSize.
+  void ConvertToDifferentUnits(TZKStyle* AZKStyle, TZKStyleUnits OldUnits, TZKStyleUnits NewUnits) override;
+  void Assign(TPersistent* Source) override;
+
+ protected:
+  void DefineProperties(TFiler& Filer) override;
+  // Pen and brush of the filled (Empty false) or the empty shapes.
+  void SetPenAndBrush(TZKFMXCanvas* ZKCanvas, bool Empty, PZKScreenAndDevice PSaD, float PixelsPerInch,
+                      TZKReportDrawingMode DrawingMode, TZKStyle* AZKStyle, TZKGraphicInterface* GI) const;
+
+ private:
+  int32_t FRowCount = 1;
+  int32_t FColCount = 5;
+  TZKReportBarDirection FDirection = zkrbdRight;
+  TZKStyleLength FSpacing = 1;
+  TZKStyleLength FMaxShapeSize = 0;
+  TAlphaColor FColorEmpty = DefaultColorEmpty;
+  TAlphaColor FLineColorEmpty = DefaultLineColorEmpty;
+  TAlphaColor FBackgroundColor = 0;
+  TZKStyleLength FPadding = 1;
+  TZKOpacity FOpacityEmpty = DefaultOpacityEmpty;
+  TZKOpacity FBackgroundOpacity = zkOpaque;
+};
+
+// ---- signal strength -----------------------------------------------------------------------
+
+enum TZKReportSignalStrengthStyle : uint8_t { zkrsssBars, zkrsssWedges };
+
+// Parts of rising height side by side, as separate bars or as slices of one
+// right-angled wedge; the first ones filled, the others in the "empty"
+// colours.
+class TZKReportSignalStrengthVisualizer : public TZKReportCustomValueVisualizer {
+  ZK_CLASS(TZKReportSignalStrengthVisualizer, TZKReportCustomValueVisualizer)
+
+  static constexpr TAlphaColor DefaultLineColorEmpty = 0xFFC0C0C0;
+  static constexpr TZKOpacity DefaultOpacityEmpty = 50000;
+
+  // Four wedge slices with gradients.
+  explicit TZKReportSignalStrengthVisualizer(TCollection* Collection);
+
+  // Fill colour of the empty parts; 0: not filled.
+  TAlphaColor GetAlphaColorEmpty() const { return FColorEmpty; }
+  void SetAlphaColorEmpty(TAlphaColor Value) { FColorEmpty = Value; }
+  TAlphaColor GetLineAlphaColorEmpty() const { return FLineColorEmpty; }
+  void SetLineAlphaColorEmpty(TAlphaColor Value) { FLineColorEmpty = Value; }
+  // Horizontal gap between neighbouring parts.
+  TZKStyleLength GetSpacing() const { return FSpacing; }
+  void SetSpacing(TZKStyleLength Value) { FSpacing = Value; }
+  // Largest width and height of the picture; 0 or less: no limit.
+  TZKStyleLength GetMaxSize() const { return FMaxSize; }
+  void SetMaxSize(TZKStyleLength Value) { FMaxSize = Value; }
+  int32_t GetPartsCount() const { return FPartsCount; }
+  void SetPartsCount(int32_t Value) { FPartsCount = Value; }
+  // Parts are filled with a vertical gradient.
+  bool GetGradient() const { return FGradient; }
+  void SetGradient(bool Value) { FGradient = Value; }
+  bool GetLineUsesFillColor() const { return FLineUsesFillColor; }
+  void SetLineUsesFillColor(bool Value) { FLineUsesFillColor = Value; }
+  TZKReportSignalStrengthStyle GetDisplayStyle() const { return FDisplayStyle; }
+  void SetDisplayStyle(TZKReportSignalStrengthStyle Value) { FDisplayStyle = Value; }
+  TZKOpacity GetOpacityEmpty() const { return FOpacityEmpty; }
+  void SetOpacityEmpty(TZKOpacity Value) { FOpacityEmpty = Value; }
+
+  TSizeF GetContentSize(const TSizeF& MinCellSize, TZKStyle* AZKStyle, int PixelsPerInch) override;
+  void DisplayValue(TCanvas* Canvas, const TRectF& R, const TSizeF& MinCellSize, const Variant& Value,
+                    TZKStyle* AZKStyle, bool Printing, bool Preview, PZKScreenAndDevice PSaD, float PixelsPerInch,
+                    TZKReportDrawingMode DrawingMode, bool InPaintMethod) override;
+  // The base conversion (margins), then Spacing and MaxSize.
+  void ConvertToDifferentUnits(TZKStyle* AZKStyle, TZKStyleUnits OldUnits, TZKStyleUnits NewUnits) override;
+  void Assign(TPersistent* Source) override;
+
+ protected:
+  void DefineProperties(TFiler& Filer) override;
+  // Pen and brush of the filled (Empty false) or the empty parts; PenWidth
+  // receives the pen's width, 0 without an outline.
+  void SetPenAndBrush(TZKFMXCanvas* ZKCanvas, bool Empty, PZKScreenAndDevice PSaD, float PixelsPerInch,
+                      TZKReportDrawingMode DrawingMode, TZKStyle* AZKStyle, TZKGraphicInterface* GI,
+                      float& PenWidth) const;
+  // One slice of the wedge Wd: the part P below the line from Wd's
+  // bottom-left to its top-right corner, inset by half the pen width.
+  void DrawSignalWedge(const TRectF& Wd, const TRectF& P, TZKFMXCanvas* ZKCanvas, TZKGraphicInterface* GI,
+                       int PartIndex, float PenWidth) const;
+
+ private:
+  int32_t FPartsCount = 4;
+  bool FGradient = true;
+  TZKStyleLength FSpacing = 1;
+  TZKStyleLength FMaxSize = 0;
+  TAlphaColor FLineColorEmpty = DefaultLineColorEmpty;
+  TAlphaColor FColorEmpty = 0;
+  bool FLineUsesFillColor = true;
+  TZKReportSignalStrengthStyle FDisplayStyle = zkrsssWedges;
+  TZKOpacity FOpacityEmpty = DefaultOpacityEmpty;
 };
 
 // ---- shared pieces -----------------------------------------------------------------------

@@ -40,6 +40,17 @@ class TZKVisualizerDrawing {
   bool FInPaintMethod;
 };
 
+// The colour of an outline, by the first rule that applies: the fill colour
+// (gradient fills with outlines in the fill colour), the fill colour at half
+// its lightness (flat fills with outlines in the fill colour), the line
+// colour, silver.
+inline TAlphaColor VisualizerOutlineColor(bool Gradient, bool LineUsesFillColor, TAlphaColor Fill, TAlphaColor Line) {
+  if (Gradient && LineUsesFillColor && Fill != 0) return Fill;
+  if (!Gradient && LineUsesFillColor && Fill != 0) return ZK_ChangeColorLuminance(Fill, 0.5);
+  if (Line != 0) return Line;
+  return 0xFFC0C0C0;
+}
+
 // True for a finite number.
 inline bool IsFiniteNumber(double X) { return std::isfinite(X); }
 
