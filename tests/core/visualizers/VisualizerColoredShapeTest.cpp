@@ -65,29 +65,6 @@ class VisualizerColoredShapeTest : public ::testing::Test {
 
 }  // namespace
 
-namespace {
-
-// Cells and values at the edges of what numbers can hold.
-std::vector<TDrawRequest> ExtremeRequests() {
-  const float inf = std::numeric_limits<float>::infinity();
-  const float nan = std::numeric_limits<float>::quiet_NaN();
-  std::vector<TDrawRequest> list;
-  for (TSizeF size : {TSizeF(0, 0), TSizeF(-50, 20), TSizeF(nan, nan), TSizeF(inf, inf), TSizeF(1e30f, 1e30f),
-                      TSizeF(3, 1e30f)}) {
-    for (Variant value : {Variant(1e308), Variant(-1e308), Variant(std::numeric_limits<double>::quiet_NaN()),
-                          Variant(u"x")}) {
-      TDrawRequest q;
-      q.MinCellSize = size;
-      q.R = TRectF(0, 0, size.cx, size.cy);
-      q.Value = value;
-      list.push_back(q);
-    }
-  }
-  return list;
-}
-
-}  // namespace
-
 TEST_F(VisualizerColoredShapeTest, NewShapeVisualizerHasItsDefaults) {
   TZKReportColoredShapeVisualizer* s = ShapeV(Variant::Null(), Variant::Null());
   EXPECT_EQ(s->GetShapeProperties()->GetShape(), zkrshCircle);

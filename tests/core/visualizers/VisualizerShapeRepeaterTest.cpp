@@ -39,46 +39,12 @@ class VisualizerShapeRepeaterTest : public ::testing::Test {
   // The number of shapes drawn before the switch to the empty colours
   // (all of them when there is no switch), and the number drawn in all.
   std::pair<int, int> Counts(TZKReportShapeRepeaterVisualizer* V, const TDrawRequest& Q) {
-    const auto lines = RecordDraw(*V, Q, &Style, {"Ellipse", "GetPen"});
-    int before = 0, total = 0;
-    bool switched = false;
-    for (const std::string& l : lines) {
-      if (l == "GetPen()") {
-        switched = true;
-        continue;
-      }
-      ++total;
-      if (!switched) ++before;
-    }
-    return {before, total};
+    return CountBeforeSwitch(RecordDraw(*V, Q, &Style, {"Ellipse", "GetPen"}));
   }
 
   TZKReportValueVisualizers Visualizers{nullptr};
   TZKStyle Style;
 };
-
-}  // namespace
-
-namespace {
-
-// Cells and values at the edges of what numbers can hold.
-std::vector<TDrawRequest> ExtremeRequests() {
-  const float inf = std::numeric_limits<float>::infinity();
-  const float nan = std::numeric_limits<float>::quiet_NaN();
-  std::vector<TDrawRequest> list;
-  for (TSizeF size : {TSizeF(0, 0), TSizeF(-50, 20), TSizeF(nan, nan), TSizeF(inf, inf), TSizeF(1e30f, 1e30f),
-                      TSizeF(3, 1e30f)}) {
-    for (Variant value : {Variant(1e308), Variant(-1e308), Variant(std::numeric_limits<double>::quiet_NaN()),
-                          Variant(u"x")}) {
-      TDrawRequest q;
-      q.MinCellSize = size;
-      q.R = TRectF(0, 0, size.cx, size.cy);
-      q.Value = value;
-      list.push_back(q);
-    }
-  }
-  return list;
-}
 
 }  // namespace
 

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "generation/fmxZKReportTable.h"
@@ -176,6 +178,42 @@ inline void ExpectCalls(const std::vector<std::string>& Lines, const std::vector
     for (size_t k = 0; k < got.Args.size(); ++k)
       EXPECT_NEAR(got.Args[k], Expected[i].Args[k], 1e-6) << "call " << i << ": " << Lines[i];
   }
+}
+
+// Of recorded drawing calls holding the parts and the one "GetPen()" that
+// switches to the empty parts' colours: the parts drawn before the switch
+// (all of them when there is none), and the parts drawn in all.
+inline std::pair<int, int> CountBeforeSwitch(const std::vector<std::string>& Lines) {
+  int before = 0, total = 0;
+  bool switched = false;
+  for (const std::string& l : Lines) {
+    if (l == "GetPen()") {
+      switched = true;
+      continue;
+    }
+    ++total;
+    if (!switched) ++before;
+  }
+  return {before, total};
+}
+
+// Cells and values at the edges of what numbers can hold.
+inline std::vector<TDrawRequest> ExtremeRequests() {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  std::vector<TDrawRequest> list;
+  for (TSizeF size : {TSizeF(0, 0), TSizeF(-50, 20), TSizeF(nan, nan), TSizeF(inf, inf), TSizeF(1e30f, 1e30f),
+                      TSizeF(3, 1e30f)}) {
+    for (Variant value : {Variant(1e308), Variant(-1e308), Variant(std::numeric_limits<double>::quiet_NaN()),
+                          Variant(u"x")}) {
+      TDrawRequest q;
+      q.MinCellSize = size;
+      q.R = TRectF(0, 0, size.cx, size.cy);
+      q.Value = value;
+      list.push_back(q);
+    }
+  }
+  return list;
 }
 
 }  // namespace zk::vztest
