@@ -7,6 +7,7 @@
 #include <unicode/ucol.h>
 #include <unicode/ustring.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -198,6 +199,29 @@ UnicodeString AnsiUpperCase(const UnicodeString& S) { return MapCase(S, &u_strTo
 UnicodeString AnsiLowerCase(const UnicodeString& S) { return MapCase(S, &u_strToLower); }
 int AnsiCompareStr(const UnicodeString& A, const UnicodeString& B) { return Collate(A, B, true); }
 int AnsiCompareText(const UnicodeString& A, const UnicodeString& B) { return Collate(A, B, false); }
+
+std::string AnsiCompareKey(const UnicodeString& S, bool CaseSensitive) {
+  auto bytes = [](const UnicodeString& T) {
+    return std::string(reinterpret_cast<const char*>(T.data()), T.size() * sizeof(Char));
+  };
+  // Only identical texts are equal case-sensitively.
+  if (CaseSensitive) return bytes(S);
+  TCollation& col = Collation();
+  std::lock_guard<std::mutex> g(col.Lock);
+  UCollator* c = col.Get(false);
+  if (!c) return bytes(UpperCase(S));  // the comparison falls back to CompareText
+  // Sort keys compare as the collator compares their texts.
+  const UChar* text = reinterpret_cast<const UChar*>(S.data());
+  const int32_t length = static_cast<int32_t>(S.size());
+  std::string key(64, '\0');
+  int32_t n = ucol_getSortKey(c, text, length, reinterpret_cast<uint8_t*>(key.data()), static_cast<int32_t>(key.size()));
+  if (n > static_cast<int32_t>(key.size())) {
+    key.assign(static_cast<size_t>(n), '\0');
+    n = ucol_getSortKey(c, text, length, reinterpret_cast<uint8_t*>(key.data()), static_cast<int32_t>(key.size()));
+  }
+  key.resize(static_cast<size_t>(std::max(n, 0)));
+  return key;
+}
 bool AnsiSameStr(const UnicodeString& A, const UnicodeString& B) { return AnsiCompareStr(A, B) == 0; }
 bool AnsiSameText(const UnicodeString& A, const UnicodeString& B) { return AnsiCompareText(A, B) == 0; }
 

@@ -73,6 +73,9 @@ UnicodeString AnsiUpperCase(const UnicodeString& S);
 UnicodeString AnsiLowerCase(const UnicodeString& S);
 int AnsiCompareStr(const UnicodeString& A, const UnicodeString& B);
 int AnsiCompareText(const UnicodeString& A, const UnicodeString& B);
+// A key that two texts share exactly when AnsiCompareStr (CaseSensitive) or
+// AnsiCompareText finds them equal, for looking texts up by that equality.
+std::string AnsiCompareKey(const UnicodeString& S, bool CaseSensitive);
 bool AnsiSameStr(const UnicodeString& A, const UnicodeString& B);
 bool AnsiSameText(const UnicodeString& A, const UnicodeString& B);
 void SetCollationLocale(const char* IcuLocale);

@@ -65,6 +65,18 @@ TEST(SysUtilsStrings, AnsiFunctionsUseUnicodeCaseAndCollation) {
   EXPECT_FALSE(AnsiSameText(u"e", u"\u00e9"));  // accents still matter
 }
 
+// Two texts share a comparison key exactly when the comparison finds them equal.
+TEST(SysUtilsStrings, ComparisonKeysAgreeWithTheComparisons) {
+  const UnicodeString texts[] = {u"Apple", u"apple", u"APPLE", u"\u00e9cole", u"\u00c9COLE", u"ecole", u"",
+                                 u"a\u0000b", u"ab", u"stra\u00dfe", u"STRASSE", u"\xD800", u"\xDC00", u"x "};
+  for (const UnicodeString& a : texts)
+    for (const UnicodeString& b : texts) {
+      SCOPED_TRACE(UTF8Encode(a) + " / " + UTF8Encode(b));
+      EXPECT_EQ(AnsiCompareKey(a, false) == AnsiCompareKey(b, false), AnsiCompareText(a, b) == 0);
+      EXPECT_EQ(AnsiCompareKey(a, true) == AnsiCompareKey(b, true), AnsiCompareStr(a, b) == 0);
+    }
+}
+
 TEST(SysUtilsStrings, CollationLocaleCanBeChanged) {
   SetCollationLocale("tr_TR");
   EXPECT_EQ(AnsiUpperCase(u"i"), u"\u0130");

@@ -47,7 +47,7 @@ void VisitCells(IZKReportValueMatrix* Ifc, int32_t ValueID, F&& Visit) {
   int32_t R1 = 0, R2 = -1, C1 = 0, C2 = -1;
   Ifc->GetRange(R1, R2, C1, C2);
   if (R2 < R1 || C2 < C1) return;
-  const TZKReportVariantArray Values = Ifc->GetValues(ValueID);
+  const TZKReportVariantArray& Values = Ifc->GetValues(ValueID);
   for (int64_t R = R1; R <= R2; ++R) {
     const TZKReportIntegerArray Indexes = Ifc->GetIndexes(static_cast<int32_t>(R));
     for (int64_t C = C1; C <= C2; ++C) {

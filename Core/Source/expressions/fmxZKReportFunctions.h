@@ -45,8 +45,10 @@ class IZKReportValueMatrix {
   // For row R, the value index of every column (by column number); a negative
   // index marks an empty cell.
   virtual TZKReportIntegerArray GetIndexes(int32_t R) = 0;
-  // The stored values of value field ValueID, by value index.
-  virtual TZKReportVariantArray GetValues(int32_t ValueID) = 0;
+  // The stored values of value field ValueID, by value index (empty for an
+  // unknown field). The matrix keeps the array: it stays valid until the
+  // matrix changes, so an aggregate reads it without copying every value.
+  virtual const TZKReportVariantArray& GetValues(int32_t ValueID) = 0;
   virtual TZKReportFieldType GetFieldType(int32_t ValueID) = 0;
   // Whether the store holds rows that can be read.
   virtual bool IsReady() = 0;

@@ -29,21 +29,116 @@ void TZKCrossTabRowList::AddItem(const TZKReportIntegerArray& KeyFieldIndexes, T
   Add(std::move(row));
 }
 
+namespace {
+
+// Appends one key part to Key, with its length so that parts cannot run
+// into each other.
+void AppendPart(std::string& Key, char Kind, const std::string& Part) {
+  Key += Kind;
+  Key += std::to_string(Part.size());
+  Key += ':';
+  Key += Part;
+}
+
+// The index key part of a stored key value for a field of type Type; false
+// when the value is not one the index holds.
+bool StoredPart(TZKReportFieldType Type, const Variant& V, bool CaseSensitive, std::string& Key) {
+  switch (Type) {
+    case zkrftText:
+      if (!VarIsStr(V)) return false;
+      AppendPart(Key, 't', AnsiCompareKey(VarToUStr(V), CaseSensitive));
+      return true;
+    case zkrftInteger:
+      if (!VarIsOrdinal(V) || VarType(V) == varBoolean) return false;
+      AppendPart(Key, 'i', std::to_string(V.AsInt64()));
+      return true;
+    case zkrftBoolean:
+      if (VarType(V) != varBoolean) return false;
+      AppendPart(Key, 'b', V.AsBoolean() ? "1" : "0");
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The index key part of a record's key field; false when the index cannot
+// answer for it (an empty field, another type).
+bool RecordPart(TZKReportQueryProcessor* QP, void* Field, TZKReportFieldType Type, bool CaseSensitive,
+                std::string& Key) {
+  if (QP->IsFieldEmpty(Field)) return false;
+  switch (Type) {
+    case zkrftText: AppendPart(Key, 't', AnsiCompareKey(QP->GetAsString(Field), CaseSensitive)); return true;
+    case zkrftInteger: AppendPart(Key, 'i', std::to_string(QP->GetAsInteger(Field))); return true;
+    case zkrftBoolean: AppendPart(Key, 'b', QP->GetAsBoolean(Field) ? "1" : "0"); return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+void TZKCrossTabRowList::UpdateIndex(const TZKReportIntegerArray& KeyFieldIndexes,
+                                     const std::vector<TZKReportFieldType>& Types, bool CaseSensitive) const {
+  if (KeyFieldIndexes != FIndexKeys || Types != FIndexTypes || CaseSensitive != FIndexCaseSensitive ||
+      FIndexedCount > GetCount()) {
+    FIndex.clear();
+    FUnindexed.clear();
+    FIndexKeys = KeyFieldIndexes;
+    FIndexTypes = Types;
+    FIndexCaseSensitive = CaseSensitive;
+    FIndexedCount = 0;
+  }
+  for (; FIndexedCount < GetCount(); ++FIndexedCount) {
+    const TZKCrossTabRowInfo* row = GetItem(FIndexedCount);
+    std::string key;
+    bool indexed = true;
+    for (size_t k = 0; k < KeyFieldIndexes.size() && indexed; ++k) {
+      if (KeyFieldIndexes[k] < 0) continue;
+      indexed = k < row->KeyFieldValues.size() && StoredPart(Types[k], row->KeyFieldValues[k], CaseSensitive, key);
+    }
+    // The first of rows with one key is the one a search finds.
+    if (!indexed || !FIndex.emplace(std::move(key), FIndexedCount).second) FUnindexed.push_back(FIndexedCount);
+  }
+}
+
+bool TZKCrossTabRowList::RowMatches(int Index, const std::vector<void*>& Fields,
+                                    TZKReportQueryProcessor* QueryProcessor, bool CaseSensitive) const {
+  const TZKCrossTabRowInfo* row = GetItem(Index);
+  for (size_t k = 0; k < Fields.size(); ++k)
+    if (Fields[k] && !QueryProcessor->IsEqual(Fields[k], row->KeyFieldValues[k], CaseSensitive)) return false;
+  return true;
+}
+
 int32_t TZKCrossTabRowList::GetIndexOfRecord(const TZKReportIntegerArray& KeyFieldIndexes,
                                              TZKReportQueryProcessor* QueryProcessor, bool CaseSensitive) const {
   std::vector<void*> fields(KeyFieldIndexes.size(), nullptr);
   for (size_t k = 0; k < KeyFieldIndexes.size(); ++k)
     if (KeyFieldIndexes[k] >= 0) fields[k] = QueryProcessor->GetField(KeyFieldIndexes[k]);
-  for (int i = 0; i < GetCount(); ++i) {
-    const TZKCrossTabRowInfo* row = GetItem(i);
-    bool match = true;
-    for (size_t k = 0; k < fields.size() && match; ++k) {
-      if (!fields[k]) continue;
-      match = QueryProcessor->IsEqual(fields[k], row->KeyFieldValues[k], CaseSensitive);
+  bool anyField = false;
+  std::vector<TZKReportFieldType> types(KeyFieldIndexes.size(), zkrftUnknown);
+  for (size_t k = 0; k < fields.size(); ++k)
+    if (fields[k]) {
+      anyField = true;
+      types[k] = QueryProcessor->GetFieldType(fields[k]);
     }
-    if (match) return i;
+  std::string key;
+  bool indexable = anyField;
+  for (size_t k = 0; k < fields.size() && indexable; ++k)
+    if (fields[k]) indexable = RecordPart(QueryProcessor, fields[k], types[k], CaseSensitive, key);
+  if (!indexable) {
+    for (int i = 0; i < GetCount(); ++i)
+      if (RowMatches(i, fields, QueryProcessor, CaseSensitive)) return i;
+    return -1;
   }
-  return -1;
+  UpdateIndex(KeyFieldIndexes, types, CaseSensitive);
+  int32_t found = -1;
+  if (auto at = FIndex.find(key); at != FIndex.end() && RowMatches(at->second, fields, QueryProcessor, CaseSensitive))
+    found = at->second;
+  // Rows outside the index, in order, up to the one found.
+  for (int32_t i : FUnindexed) {
+    if (found >= 0 && i > found) break;
+    if (i < GetCount() && RowMatches(i, fields, QueryProcessor, CaseSensitive)) return i;
+  }
+  return found;
 }
 
 // ---- the column tree ------------------------------------------------------------------------
@@ -261,8 +356,9 @@ TZKReportIntegerArray TZKCrossTabValues::GetIndexes(int32_t R) {
   return Rows->GetItem(R)->CrossTabRecordMap;
 }
 
-TZKReportVariantArray TZKCrossTabValues::GetValues(int32_t ValueID) {
-  if (ValueID < 0 || static_cast<size_t>(ValueID) >= FieldValues.size()) return {};
+const TZKReportVariantArray& TZKCrossTabValues::GetValues(int32_t ValueID) {
+  static const TZKReportVariantArray None;
+  if (ValueID < 0 || static_cast<size_t>(ValueID) >= FieldValues.size()) return None;
   return FieldValues[static_cast<size_t>(ValueID)];
 }
 

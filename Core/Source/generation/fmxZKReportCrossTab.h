@@ -12,6 +12,10 @@
 //    current range of leaf columns.
 #pragma once
 
+#include <string>
+#include <unordered_map>
+#include <vector>
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -56,8 +60,29 @@ class TZKCrossTabRowList : public TObjectList<TZKCrossTabRowInfo> {
   // The first row whose key values equal those of the current record
   // (IsEqual per key); -1 when none. Without key fields the first row
   // matches every record.
+  //
+  // Keys of text, integer and Boolean fields are looked up in an index of the
+  // rows (texts by their comparison key, so that the index agrees with
+  // IsEqual); rows whose stored values the index cannot hold (nulls, other
+  // kinds) are tried one by one, and so is every row for a record with an
+  // empty key field or a key of another type. The index follows the rows as
+  // they are added, and is made again when the keys, the types or the case
+  // sensitivity change.
   int32_t GetIndexOfRecord(const TZKReportIntegerArray& KeyFieldIndexes, TZKReportQueryProcessor* QueryProcessor,
                            bool CaseSensitive) const;
+
+ private:
+  bool RowMatches(int Index, const std::vector<void*>& Fields, TZKReportQueryProcessor* QueryProcessor,
+                  bool CaseSensitive) const;
+  void UpdateIndex(const TZKReportIntegerArray& KeyFieldIndexes, const std::vector<TZKReportFieldType>& Types,
+                   bool CaseSensitive) const;
+
+  mutable std::unordered_map<std::string, int32_t> FIndex;
+  mutable std::vector<int32_t> FUnindexed;
+  mutable TZKReportIntegerArray FIndexKeys;
+  mutable std::vector<TZKReportFieldType> FIndexTypes;
+  mutable bool FIndexCaseSensitive = false;
+  mutable int32_t FIndexedCount = 0;
 };
 
 // ---- the column tree ----------------------------------------------------------------------
@@ -150,7 +175,7 @@ class TZKCrossTabValues : public IZKReportValueMatrix {
   // IZKReportValueMatrix
   void GetRange(int32_t& R1, int32_t& R2, int32_t& C1, int32_t& C2) override;
   TZKReportIntegerArray GetIndexes(int32_t R) override;
-  TZKReportVariantArray GetValues(int32_t ValueID) override;
+  const TZKReportVariantArray& GetValues(int32_t ValueID) override;
   TZKReportFieldType GetFieldType(int32_t ValueID) override;
   bool IsReady() override;
   int32_t GetValueID(const UnicodeString& ValueName) override;

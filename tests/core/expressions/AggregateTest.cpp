@@ -29,7 +29,7 @@ class TTestMatrix : public IZKReportValueMatrix {
     if (R < 0 || R >= static_cast<int32_t>(Rows.size())) return {};
     return Rows[static_cast<size_t>(R)];
   }
-  TZKReportVariantArray GetValues(int32_t) override { return Values; }
+  const TZKReportVariantArray& GetValues(int32_t) override { return Values; }
   TZKReportFieldType GetFieldType(int32_t) override { return FieldType; }
   bool IsReady() override { return true; }
   int32_t GetValueID(const UnicodeString& Name) override { return Name == u"v" ? 0 : -1; }

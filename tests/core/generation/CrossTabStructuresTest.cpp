@@ -223,4 +223,38 @@ TEST_F(CrossTabStructures, OutputRowsAreFoundByTheirKeys) {
   EXPECT_EQ(rows.GetIndexOfRecord({}, &qp, true), 0);
 }
 
+// The row index finds what a search row by row finds: texts compared with
+// and without case, integers, empty keys and several keys at once, over rows
+// added as records arrive.
+TEST_F(CrossTabStructures, IndexedRowsAreFoundAsASearchRowByRowFindsThem) {
+  auto data = std::make_shared<TTestTable>();
+  data->Field("region", zkrftText).Field("year", zkrftInteger);
+  const Variant regions[] = {Variant(u"North"), Variant(u"north"), Variant(u"NORTH"), Variant(u"Nörth"),
+                             Variant(u"South"), Variant::Null(), Variant(u""), Variant(u"south ")};
+  const Variant years[] = {Variant(int64_t{2020}), Variant(int64_t{2021}), Variant(int64_t{0}), Variant(int64_t{-1})};
+  for (int i = 0; i < 96; ++i) data->Row({regions[(i * 5) % 8], years[(i / 3) % 4]});
+  for (const TZKReportIntegerArray& keys : {TZKReportIntegerArray{0}, TZKReportIntegerArray{1},
+                                            TZKReportIntegerArray{0, 1}, TZKReportIntegerArray{-1, 1}}) {
+    for (bool caseSensitive : {false, true}) {
+      SCOPED_TRACE(std::to_string(keys.size()) + " keys, case " + (caseSensitive ? "sensitive" : "insensitive"));
+      TTestQueryProcessor qp(data);
+      qp.Execute();
+      TZKCrossTabRowList rows;
+      for (int r = 0; r < 96; ++r, qp.MoveToNextRecord()) {
+        int32_t expected = -1;
+        for (int i = 0; i < rows.GetCount() && expected < 0; ++i) {
+          bool match = true;
+          for (size_t k = 0; k < keys.size() && match; ++k)
+            if (keys[k] >= 0)
+              match = qp.IsEqual(qp.GetField(keys[k]), rows.GetItems(i)->KeyFieldValues[k], caseSensitive);
+          if (match) expected = i;
+        }
+        ASSERT_EQ(rows.GetIndexOfRecord(keys, &qp, caseSensitive), expected) << "record " << r;
+        if (expected < 0) rows.AddItem(keys, &qp, 1, r);
+      }
+      EXPECT_GT(rows.GetCount(), 3);
+    }
+  }
+}
+
 }  // namespace

@@ -15,13 +15,14 @@ class TFakeMatrix : public IZKReportValueMatrix {
   explicit TFakeMatrix(bool AReady) : FReady(AReady) {}
   void GetRange(int32_t& R1, int32_t& R2, int32_t& C1, int32_t& C2) override { R1 = R2 = C1 = C2 = 0; }
   TZKReportIntegerArray GetIndexes(int32_t) override { return {0}; }
-  TZKReportVariantArray GetValues(int32_t) override { return {Variant(1.5)}; }
+  const TZKReportVariantArray& GetValues(int32_t) override { return FValues; }
   TZKReportFieldType GetFieldType(int32_t) override { return zkrftFloat; }
   bool IsReady() override { return FReady; }
   int32_t GetValueID(const UnicodeString& Name) override { return SameText(Name, u"amount") ? 0 : -1; }
 
  private:
   bool FReady;
+  TZKReportVariantArray FValues{Variant(1.5)};
 };
 
 class Session : public ::testing::Test {
