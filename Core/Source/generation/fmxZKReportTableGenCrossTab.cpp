@@ -22,6 +22,7 @@
 #include "rtl/SysUtils.h"
 #include "scrivane/TableItem.h"
 #include "scrivane/ZKData.h"
+#include "scrivane/ZKF.h"
 
 namespace zk {
 
@@ -384,7 +385,16 @@ bool TZKReportTableGenerator::BuildCrossTabColumns(TZKReportQueryProcessor* QP) 
     FCrossTabAbandoned = true;
     return true;
   }
-  const bool proceed = type == zkcgtAutoSeparate ? BuildColumnsFromDataSeparate(QP) : BuildColumnsFromDataGroup(QP);
+  bool proceed = type == zkcgtAutoSeparate ? BuildColumnsFromDataSeparate(QP) : BuildColumnsFromDataGroup(QP);
+  // Columns from the data are not held to the settings' total, but separate
+  // levels multiply: a few levels of many values would make more columns
+  // than a row of a table can hold (rows are copied through the native
+  // format), after inserting them all. Such a tree is refused at once.
+  if (proceed && !FCrossTabAbandoned && FCrossTabRoot &&
+      FCrossTabRoot->GetLeafValueCount() + FTable->GetColCount() > ZKFMaxTablePositions) {
+    FCrossTabAbandoned = true;
+    proceed = FGenerator->ShowError(zkrgeCrossTabTooManyTotalColumns, FTable, UnicodeString());
+  }
   if (FCrossTabAbandoned) {
     const int col = crossTab->GetColumn();
     TZKTableCellData* header = FTable->GetCells(crossTab->GetFirstRow(), col);

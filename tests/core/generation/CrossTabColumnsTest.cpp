@@ -230,6 +230,22 @@ TEST_F(CrossTabColumns, LimitsOnLevelQueriesAndOnAllLeafColumns) {
   EXPECT_EQ(Grid(t), (TGrid{{"{Unknown field \"#A\"}"}, {"{Unknown field \"#B\"}"}}));
 }
 
+// Separate levels from the data multiply their values: three levels of 101
+// values would be 1,030,301 columns, more than a table row can hold. They
+// are refused before any is inserted.
+TEST_F(CrossTabColumns, SeparateLevelsFromTheDataCannotMultiplyPastATableRow) {
+  TTestTable& data = Rows("cube").Field("A", zkrftInteger).Field("B", zkrftInteger).Field("C", zkrftInteger);
+  for (int i = 0; i < 101; ++i) data.Row({Variant(int64_t{i}), Variant(int64_t{i}), Variant(int64_t{i})});
+  TZKReportTableItemInfo* t = AddTable(4, 1, {{"{#A}"}, {"{#B}"}, {"{#C}"}, {"v"}});
+  CrossTab(t, 0, 0, zkcgtAutoSeparate, {"A", "B", "C"});
+  for (int l = 0; l < 3; ++l) Level(t, l)->SetMaxColCount(200);
+  AddRule(t, 3, 1, "cube");
+  ASSERT_TRUE(Run()) << ErrorList();
+  ASSERT_FALSE(Codes().empty());
+  EXPECT_EQ(Codes().front(), zkrgeCrossTabTooManyTotalColumns);
+  EXPECT_LT(t->GetColCount(), 10);
+}
+
 TEST_F(CrossTabColumns, ThreeLevelsShareTheirSubColumnsAndKnowEveryParentValue) {
   TZKReportTableItemInfo* t = AddTable(4, 1, {{"{#A}"}, {"{#B}"}, {"{#A}{#B}{#C}"}, {"v"}});
   CrossTab(t, 0, 0, zkcgtRange, {"A", "B", "C"});
