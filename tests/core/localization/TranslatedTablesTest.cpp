@@ -1,0 +1,115 @@
+// The conventions every translating table keeps, checked text by text against
+// the English table: accelerator marks, caption|hint pairs, the ellipsis of
+// texts that open a dialog, line breaks, plain quotation marks and the dashes
+// of the zone orders.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "generation/fmxZKReportGenerator.h"
+#include "localization/fmxZKReportLocalize.h"
+#include "rtl/SysUtils.h"
+
+using namespace zk;
+
+namespace {
+
+std::string Utf8(const UnicodeString& S) { return ToUtf8(S); }
+
+const TKXAMessages& TableOf(const char16_t* Language) {
+  TZKReportGenerator Gen;
+  Gen.SetLanguage(Language);
+  return *KXA_GetMessageTable(&Gen);
+}
+
+const TKXAMessages& English() { return TableOf(u"English (US)"); }
+
+const char16_t* const TranslatingLanguages[] = {
+    u"German",    u"Spanish",   u"Portuguese (Brazilian)", u"Portuguese (Portuguese)", u"Catalan",
+    u"Danish",    u"Norwegian", u"Finnish",                u"Hungarian",               u"Lithuanian",
+    u"Turkish",   u"Russian",   u"Ukrainian",              u"Chinese (Simplified)",    u"Chinese (Big5)",
+    u"Japanese",  u"Korean",    u"Hindi",                  u"Thai"};
+
+size_t CountOf(const UnicodeString& S, const UnicodeString& Part) {
+  size_t N = 0;
+  for (size_t At = S.find(Part); At != UnicodeString::npos; At = S.find(Part, At + Part.size())) ++N;
+  return N;
+}
+
+bool EndsWith(const UnicodeString& S, const UnicodeString& End) {
+  return S.size() >= End.size() && S.compare(S.size() - End.size(), End.size(), End) == 0;
+}
+
+// The accelerator character of a caption (the one after "&"), 0 without one.
+Char AcceleratorOf(const UnicodeString& S) {
+  const size_t At = S.find(u'&');
+  if (At == UnicodeString::npos || At + 1 >= S.size()) return 0;
+  Char C = S[At + 1];
+  if (C >= u'a' && C <= u'z') C = static_cast<Char>(C - u'a' + u'A');
+  return C;
+}
+
+TEST(TranslatedTableConventions, AcceleratorsHintsEllipsesAndLineBreaksFollowTheEnglishText) {
+  const TKXAMessages& En = English();
+  for (const char16_t* Language : TranslatingLanguages) {
+    const TKXAMessages& Table = TableOf(Language);
+    const std::string L = Utf8(Language);
+    for (size_t M = 1; M < Table.size(); ++M) {
+      const UnicodeString& T = Table[M];
+      const UnicodeString& E = En[M];
+      EXPECT_FALSE(T.empty()) << L << " " << M;
+      // One accelerator where English has one, on a character of the text.
+      EXPECT_EQ(CountOf(T, u"&"), CountOf(E, u"&")) << L << " " << M << " " << Utf8(T);
+      if (CountOf(T, u"&") == 1) {
+        const Char A = AcceleratorOf(T);
+        EXPECT_TRUE(A != 0 && UnicodeString(u" .,:;()[]<>-\u2013%|").find(A) == UnicodeString::npos)
+            << L << " " << M << " " << Utf8(T);
+      }
+      // A caption and a hint, both present, where English pairs them.
+      EXPECT_EQ(CountOf(T, u"|"), CountOf(E, u"|")) << L << " " << M;
+      if (CountOf(E, u"|") == 1) {
+        const size_t Bar = T.find(u'|');
+        EXPECT_GT(Bar, 0u) << L << " " << M;
+        EXPECT_LT(Bar + 1, T.size()) << L << " " << M;
+      }
+      // Texts that open a dialog keep their ellipsis, the others get none.
+      EXPECT_EQ(EndsWith(T, u"..."), EndsWith(E, u"...")) << L << " " << M << " " << Utf8(T);
+      // Line breaks are CR LF pairs, as many as in English.
+      EXPECT_EQ(CountOf(T, u"\r\n"), CountOf(E, u"\r\n")) << L << " " << M;
+      EXPECT_EQ(CountOf(T, u"\n"), CountOf(T, u"\r\n")) << L << " " << M;
+      // Plain quotation marks only in the expression messages that English writes them in.
+      if (E.find(u'"') == UnicodeString::npos) {
+        EXPECT_EQ(T.find(u'"'), UnicodeString::npos) << L << " " << M << " " << Utf8(T);
+      }
+    }
+    for (TKXMessageID Msg : {kxm_vv_GNB, kxm_vv_BNG})
+      EXPECT_EQ(CountOf(Table[Msg], u"\u2013"), 2u) << L << " " << int(Msg) << " " << Utf8(Table[Msg]);
+  }
+}
+
+TEST(TranslatedTableConventions, MenusAndButtonRowsKeepTheirAcceleratorsApart) {
+  // Captions shown side by side; English gives each its own letter.
+  const std::vector<std::vector<TKXMessageID>> Together = {
+      {kxm_act_RowGenerationRules, kxm_act_CrossTab, kxm_act_CellProperties, kxm_act_DocProperties,
+       kxm_act_ConvertToReportTable, kxm_act_HighlightRules, kxm_act_InsertTable, kxm_act_MakeReport,
+       kxm_act_Abort, kxm_act_ReportWizard},
+      {kxm_act_InsertTable2, kxm_act_InsertShape},
+      {kxm_kx_Next, kxm_kx_Back, kxm_kx_Finish},
+      {kxm_md_MasterField, kxm_md_DetailField, kxm_md_Add},
+      {kxm_rgr_AddRule, kxm_rgr_AddSubRule, kxm_rgr_Delete, kxm_rgr_Check},
+      {kxm_ct_AddLevel, kxm_ct_DeleteLevel},
+      {kxm_sp_Gradient, kxm_sp_Color1, kxm_sp_Color2, kxm_sp_EqualSides}};
+  std::vector<const char16_t*> Languages(std::begin(TranslatingLanguages), std::end(TranslatingLanguages));
+  Languages.insert(Languages.begin(), u"English (US)");
+  for (const char16_t* Language : Languages) {
+    const TKXAMessages& Table = TableOf(Language);
+    for (const auto& Group : Together)
+      for (size_t I = 0; I < Group.size(); ++I)
+        for (size_t J = I + 1; J < Group.size(); ++J)
+          EXPECT_NE(AcceleratorOf(Table[Group[I]]), AcceleratorOf(Table[Group[J]]))
+              << Utf8(Language) << ": " << Utf8(Table[Group[I]]) << " / " << Utf8(Table[Group[J]]);
+  }
+}
+
+}  // namespace
