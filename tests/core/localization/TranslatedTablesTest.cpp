@@ -41,13 +41,28 @@ bool EndsWith(const UnicodeString& S, const UnicodeString& End) {
   return S.size() >= End.size() && S.compare(S.size() - End.size(), End.size(), End) == 0;
 }
 
+// The capital of a letter of the Latin and Cyrillic alphabets the tables
+// write in (accelerators ignore case); other characters stay.
+Char CapitalOf(Char C) {
+  if ((C >= u'a' && C <= u'z') || (C >= 0x00E0 && C <= 0x00FE && C != 0x00F7) ||
+      (C >= 0x0430 && C <= 0x044F))
+    return static_cast<Char>(C - 0x20);
+  if (C >= 0x0450 && C <= 0x045F) return static_cast<Char>(C - 0x50);
+  if (C == 0x0131) return u'I';
+  // Latin Extended-A puts each small letter just after its capital; capitals
+  // sit at even code points except in two runs, where they sit at odd ones.
+  if (C >= 0x0100 && C <= 0x017E && C != 0x0138 && C != 0x0149 && C != 0x0178) {
+    const bool SmallIsOdd = (C < 0x0138) || (C >= 0x014A && C <= 0x0177);
+    if (SmallIsOdd == ((C & 1) == 1)) return static_cast<Char>(C - 1);
+  }
+  return C;
+}
+
 // The accelerator character of a caption (the one after "&"), 0 without one.
 Char AcceleratorOf(const UnicodeString& S) {
   const size_t At = S.find(u'&');
   if (At == UnicodeString::npos || At + 1 >= S.size()) return 0;
-  Char C = S[At + 1];
-  if (C >= u'a' && C <= u'z') C = static_cast<Char>(C - u'a' + u'A');
-  return C;
+  return CapitalOf(S[At + 1]);
 }
 
 TEST(TranslatedTableConventions, AcceleratorsHintsEllipsesAndLineBreaksFollowTheEnglishText) {

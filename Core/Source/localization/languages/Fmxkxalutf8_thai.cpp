@@ -140,7 +140,7 @@ const TKXAMessageText OwnTexts[] = {
     {kxm_act_HighlightRules, u"&ไฮไลต์กฎ"},
     {kxm_act_HighlightRulesH, u"ไฮไลต์กฎ|แสดงหรือซ่อนสีของกฎการสร้างแถวในตารางรายงาน"},
     {kxm_act_InsertTable, u"แทรกตาราง&รายงาน..."},
-    {kxm_act_InsertTable2, u"ตาราง&รายงาน..."},
+    {kxm_act_InsertTable2, u"&ตารางรายงาน..."},
     {kxm_act_InsertTableH, u"แทรกตารางรายงาน|แทรกตารางรายงานใหม่"},
     {kxm_act_MakeReport, u"&สร้างรายงาน"},
     {kxm_act_MakeReportH, u"สร้างรายงาน|สร้างรายงานจากแม่แบบ"},

@@ -135,7 +135,7 @@ const TKXAMessageText OwnTexts[] = {
     {kxm_act_CellPropertiesH, u"Rapor Hücresi Özellikleri|Seçili rapor hücresinin renk ölçeğini ve diyagramını düzenler"},
     {kxm_act_DocProperties, u"Belge Rapor &Ayarları..."},
     {kxm_act_DocPropertiesH, u"Belge Rapor Ayarları|Tüm belgenin veri sorgusunu ve seçeneklerini düzenler"},
-    {kxm_act_ConvertToReportTable, u"Rapor Tablosuna &Dönüştür"},
+    {kxm_act_ConvertToReportTable, u"Rapor &Tablosuna Dönüştür"},
     {kxm_act_ConvertToReportTableH, u"Rapor Tablosuna Dönüştür|Seçili tabloyu rapor tablosuna dönüştürür"},
     {kxm_act_HighlightRules, u"Kuralları &Vurgula"},
     {kxm_act_HighlightRulesH, u"Kuralları Vurgula|Rapor tablolarındaki satır oluşturma kurallarının renklerini gösterir veya gizler"},

@@ -139,7 +139,7 @@ const TKXAMessageText OwnTexts[] = {
     {kxm_act_DocPropertiesH, u"Параметри звіту документа|Редагує запит даних і параметри всього документа"},
     {kxm_act_ConvertToReportTable, u"Перетворити на &таблицю звіту"},
     {kxm_act_ConvertToReportTableH, u"Перетворити на таблицю звіту|Перетворює вибрану таблицю на таблицю звіту"},
-    {kxm_act_HighlightRules, u"Під&свічувати правила"},
+    {kxm_act_HighlightRules, u"Підсві&чувати правила"},
     {kxm_act_HighlightRulesH, u"Підсвічувати правила|Показує або приховує кольори правил генерації рядків у таблицях звіту"},
     {kxm_act_InsertTable, u"Вставити таблицю з&віту..."},
     {kxm_act_InsertTable2, u"Таблиця з&віту..."},
