@@ -4,6 +4,8 @@
 // of the zone orders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -63,6 +65,18 @@ Char AcceleratorOf(const UnicodeString& S) {
   const size_t At = S.find(u'&');
   if (At == UnicodeString::npos || At + 1 >= S.size()) return 0;
   return CapitalOf(S[At + 1]);
+}
+
+// A caption without its accelerator mark: "(&X)" after a word written without
+// Latin letters goes as a whole, otherwise only the "&".
+UnicodeString WithoutAccelerator(UnicodeString S) {
+  const size_t At = S.find(u'&');
+  if (At == UnicodeString::npos) return S;
+  if (At > 0 && S[At - 1] == u'(' && At + 2 < S.size() && S[At + 2] == u')')
+    S.erase(At - 1, 4);
+  else
+    S.erase(At, 1);
+  return S;
 }
 
 TEST(TranslatedTableConventions, AcceleratorsHintsEllipsesAndLineBreaksFollowTheEnglishText) {
@@ -125,6 +139,69 @@ TEST(TranslatedTableConventions, MenusAndButtonRowsKeepTheirAcceleratorsApart) {
           EXPECT_NE(AcceleratorOf(Table[Group[I]]), AcceleratorOf(Table[Group[J]]))
               << Utf8(Language) << ": " << Utf8(Table[Group[I]]) << " / " << Utf8(Table[Group[J]]);
   }
+}
+
+// Texts each language writes as English does: words that are the same in the
+// language, the product's file filter, and quotation marks it shares.
+struct SameAsEnglish {
+  const char16_t* Language;
+  std::vector<TKXMessageID> Texts;
+};
+
+const SameAsEnglish WrittenAsInEnglish[] = {
+    {u"German", {kxm_fg_Text, kxm_cs_Min, kxm_cs_Max, kxm_vv_TabSignal, kxm_vv_MarginH, kxm_kx_RTText}},
+    {u"Spanish", {kxm_ri_No, kxm_cs_Color, kxm_vv_MarginH, kxm_vv_MarginV, kxm_vv_Color, kxm_sp_Color1, kxm_sp_Color2}},
+    {u"Portuguese (Brazilian)",
+     {kxm_ri_OQ, kxm_ri_CQ, kxm_vv_TabLayout, kxm_vv_Layout, kxm_vv_MarginH, kxm_vv_MarginV}},
+    {u"Portuguese (Portuguese)", {kxm_vv_MarginH, kxm_vv_MarginV}},
+    {u"Catalan",
+     {kxm_fg_Text, kxm_ri_No, kxm_cs_TabColors, kxm_cs_Color, kxm_vv_TabColors, kxm_vv_Colors, kxm_vv_Color,
+      kxm_vv_MarginV, kxm_vv_Zones, kxm_sp_Color1, kxm_sp_Color2, kxm_kx_RTText}},
+    {u"Danish",
+     {kxm_fg_Data, kxm_dt_Database, kxm_pg_Design, kxm_pg_Data, kxm_cell_Diagram, kxm_cs_Min, kxm_vv_Title,
+      kxm_vv_TabLayout, kxm_vv_TabSignal, kxm_vv_Rotation, kxm_vv_Layout}},
+    {u"Norwegian",
+     {kxm_fg_Data, kxm_dt_Database, kxm_pg_Data, kxm_cell_Diagram, kxm_cs_Min, kxm_vv_Title, kxm_vv_TabSignal}},
+    {u"Finnish", {kxm_ri_CQ}},
+    {u"Hungarian", {kxm_ri_CQ, kxm_cell_Diagram, kxm_cs_Min, kxm_cs_Max, kxm_vv_Title}},
+    {u"Lithuanian", {}},
+    {u"Turkish", {kxm_flt_KX, kxm_ri_OQ, kxm_ri_CQ}},
+    {u"Russian", {kxm_flt_KX}},
+    {u"Ukrainian", {kxm_flt_KX}},
+    {u"Chinese (Simplified)", {kxm_flt_KX, kxm_ri_OQ, kxm_ri_CQ}},
+    {u"Chinese (Big5)", {kxm_flt_KX}},
+    {u"Japanese", {kxm_flt_KX}},
+    {u"Korean", {kxm_flt_KX, kxm_ri_OQ, kxm_ri_CQ}},
+    {u"Hindi", {kxm_flt_KX, kxm_ri_OQ, kxm_ri_CQ}},
+    {u"Thai", {kxm_flt_KX, kxm_ri_OQ, kxm_ri_CQ}}};
+
+TEST(TranslatedTableCompleteness, EveryTranslatingTableTranslatesAtLeast376Texts) {
+  const TKXAMessages& En = English();
+  ASSERT_EQ(std::size(WrittenAsInEnglish), std::size(TranslatingLanguages));
+  for (const SameAsEnglish& Entry : WrittenAsInEnglish) {
+    const TKXAMessages& Table = TableOf(Entry.Language);
+    const std::string L = Utf8(Entry.Language);
+    int Translated = 0;
+    for (size_t M = 1; M < Table.size(); ++M) {
+      const bool Same = std::find(Entry.Texts.begin(), Entry.Texts.end(), M) != Entry.Texts.end();
+      if (Same) {
+        EXPECT_EQ(Utf8(Table[M]), Utf8(En[M])) << L << " " << M;
+      }
+      Translated += Same || Table[M] != En[M];
+    }
+    EXPECT_GE(Translated, 376) << L;
+  }
+}
+
+TEST(TranslatedTableCompleteness, TheEmptyResultNoteNamesTheMakeReportButtonByItsLabel) {
+  for (const char16_t* Language : TranslatingLanguages) {
+    const TKXAMessages& Table = TableOf(Language);
+    const UnicodeString Label = WithoutAccelerator(Table[kxm_act_MakeReport]);
+    EXPECT_NE(Table[kxm_ri_EmptyResults].find(Table[kxm_ri_OQ] + Label + Table[kxm_ri_CQ]), UnicodeString::npos)
+        << Utf8(Language) << ": " << Utf8(Label) << " / " << Utf8(Table[kxm_ri_EmptyResults]);
+  }
+  EXPECT_EQ(Utf8(WithoutAccelerator(u"&Make Report")), "Make Report");
+  EXPECT_EQ(Utf8(WithoutAccelerator(u"\u30ec\u30dd\u30fc\u30c8(&M)")), "\u30ec\u30dd\u30fc\u30c8");
 }
 
 }  // namespace
