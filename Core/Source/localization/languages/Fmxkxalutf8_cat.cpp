@@ -143,7 +143,7 @@ const TKXAMessageText OwnTexts[] = {
     {kxm_fg_Data, u"Dades"},
     {kxm_fg_Conversion, u"Conversió"},
     {kxm_fg_Other, u"Altres"},
-    {kxm_fg_Aggregate, u"D'agregació"},
+    {kxm_fg_Aggregate, u"Agregació"},
     {kxm_eh_AFErr, u"Les funcions d'agregació només es poden inserir en una taula d'informe (en columnes o files de resum d'una taula creuada)"},
     {kxm_dt_Database, u"Base de dades:"},
     {kxm_dt_NotSpecified, u"(no especificada)"},

@@ -143,7 +143,7 @@ const TKXAMessageText OwnTexts[] = {
     {kxm_fg_Data, u"Datos"},
     {kxm_fg_Conversion, u"Conversión"},
     {kxm_fg_Other, u"Otras"},
-    {kxm_fg_Aggregate, u"De agregado"},
+    {kxm_fg_Aggregate, u"Agregación"},
     {kxm_eh_AFErr, u"Las funciones de agregado solo se pueden insertar en una tabla de informe (en las columnas o filas de resumen de una tabulación cruzada)"},
     {kxm_dt_Database, u"Base de datos:"},
     {kxm_dt_NotSpecified, u"(no especificada)"},

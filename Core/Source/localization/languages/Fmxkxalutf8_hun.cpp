@@ -143,7 +143,7 @@ const TKXAMessageText OwnTexts[] = {
     {kxm_fg_Data, u"Adatok"},
     {kxm_fg_Conversion, u"Átalakítás"},
     {kxm_fg_Other, u"Egyéb"},
-    {kxm_fg_Aggregate, u"Összesítő"},
+    {kxm_fg_Aggregate, u"Összesítés"},
     {kxm_eh_AFErr, u"Összesítő függvényt csak jelentéstáblázatba lehet beszúrni (egy kereszttábla összesítő oszlopaiba vagy soraiba)"},
     {kxm_dt_Database, u"Adatbázis:"},
     {kxm_dt_NotSpecified, u"(nincs megadva)"},

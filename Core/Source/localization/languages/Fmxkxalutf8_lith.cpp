@@ -143,7 +143,7 @@ const TKXAMessageText OwnTexts[] = {
     {kxm_fg_Data, u"Duomenys"},
     {kxm_fg_Conversion, u"Konvertavimas"},
     {kxm_fg_Other, u"Kitos"},
-    {kxm_fg_Aggregate, u"Agregavimo"},
+    {kxm_fg_Aggregate, u"Agregavimas"},
     {kxm_eh_AFErr, u"Agregavimo funkcijas galima įterpti tik į ataskaitos lentelę (į kryžminės lentelės suvestinės stulpelius arba eilutes)"},
     {kxm_dt_Database, u"Duomenų bazė:"},
     {kxm_dt_NotSpecified, u"(nenurodyta)"},

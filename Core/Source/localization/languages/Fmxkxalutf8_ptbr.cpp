@@ -143,7 +143,7 @@ const TKXAMessageText OwnTexts[] = {
     {kxm_fg_Data, u"Dados"},
     {kxm_fg_Conversion, u"Conversão"},
     {kxm_fg_Other, u"Outras"},
-    {kxm_fg_Aggregate, u"De agregação"},
+    {kxm_fg_Aggregate, u"Agregação"},
     {kxm_eh_AFErr, u"Funções de agregação só podem ser inseridas em uma tabela de relatório (em colunas ou linhas de resumo de uma tabulação cruzada)"},
     {kxm_dt_Database, u"Banco de dados:"},
     {kxm_dt_NotSpecified, u"(não especificado)"},
