@@ -243,7 +243,7 @@ const TKXAMessageText OwnTexts[] = {
     {kxm_rgr_HideColors, u"隐藏颜色(&C)"},
     {kxm_rgr_EssentialRule, u"必需规则（其查询没有记录时报表失败）(&E)"},
     {kxm_ct_Title, u"交叉表"},
-    {kxm_ct_LevelN, u"级别 %d"},
+    {kxm_ct_LevelN, u"第 %d 级"},
     {kxm_ct_TreeRoot, u"交叉表"},
     {kxm_ct_DeletePrompt, u"是否删除交叉表？"},
     {kxm_ct_Overview1, u"交叉表根据数据生成列。"},
