@@ -147,7 +147,7 @@ const TKXAMessageText OwnTexts[] = {
     {kxm_act_Abort, u"&ยกเลิก"},
     {kxm_act_AbortH, u"ยกเลิก|หยุดการสร้างรายงาน"},
     {kxm_act_InsertShape, u"รูป&ร่าง..."},
-    {kxm_act_InsertShapeH, u"แทรกรูปร่าง|แทรกรูปร่าง"},
+    {kxm_act_InsertShapeH, u"แทรกรูปร่าง|แทรกรูปร่างใหม่"},
     {kxm_act_ReportWizard, u"ตัว&ช่วยสร้างรายงาน..."},
     {kxm_act_ReportWizardH, u"ตัวช่วยสร้างรายงาน|สร้างแม่แบบรายงานใหม่ทีละขั้นตอน"},
     {kxm_dq_Tables, u"ตาราง"},
