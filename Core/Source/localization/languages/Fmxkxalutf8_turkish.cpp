@@ -229,7 +229,7 @@ const TKXAMessageText OwnTexts[] = {
     {kxm_rgr_CopyFirstCol, u"İlk s&ütun:"},
     {kxm_rgr_CopyColCount, u"Sütun sayı&sı:"},
     {kxm_rgr_CopySpacingColCount, u"A&ra sütunlar:"},
-    {kxm_rgr_CopyMaxCount, u"En fazla &kopya sayısı:"},
+    {kxm_rgr_CopyMaxCount, u"En fazla kop&ya sayısı:"},
     {kxm_rgr_CopyMaxCountHint, u"0 sınır yok demektir"},
     {kxm_rgr_AddKeyFieldH, u"Anahtar Alan Ekle|Çapraz tablonun satırları için bir anahtar alan ekler"},
     {kxm_rgr_AllowSummaryCols, u"Özet &sütunlara izin ver"},
