@@ -154,7 +154,7 @@ const TKXAMessageText OwnTexts[] = {
     {kxm_dq_Fields, u"फ़ील्ड"},
     {kxm_dq_TableInsertH, u"डेटा क्वेरी डालें|चयनित तालिका के लिए डेटा क्वेरी डालता है"},
     {kxm_dq_FieldInsertH, u"फ़ील्ड डालें|चयनित फ़ील्ड डालता है"},
-    {kxm_dq_DataQuery, u"&डेटा क्वेरी:"},
+    {kxm_dq_DataQuery, u"डेटा &क्वेरी:"},
     {kxm_dqp_Fields, u"फ़ील्ड"},
     {kxm_dqp_Functions, u"फ़ंक्शन"},
     {kxm_dqp_CrossTab, u"क्रॉस टैबुलेशन"},
