@@ -230,7 +230,7 @@ const TKXAMessageText OwnTexts[] = {
     {kxm_rgr_ColCopyInfo, u"Столбцы правила можно копировать вправо, один раз для каждой записи."},
     {kxm_rgr_CopyFirstCol, u"Первый с&толбец:"},
     {kxm_rgr_CopyColCount, u"Чис&ло столбцов:"},
-    {kxm_rgr_CopySpacingColCount, u"&Промежуточные столбцы:"},
+    {kxm_rgr_CopySpacingColCount, u"П&ромежуточные столбцы:"},
     {kxm_rgr_CopyMaxCount, u"&Максимальное число копий:"},
     {kxm_rgr_CopyMaxCountHint, u"0 — без ограничений"},
     {kxm_rgr_AddKeyFieldH, u"Добавить ключевое поле|Добавляет ключевое поле для строк перекрёстной таблицы"},
