@@ -29,4 +29,6 @@ endforeach()
 list(APPEND _zk_whole -Wl,--no-whole-archive)
 target_link_options(zkreport PRIVATE ${_zk_whole})
 add_dependencies(zkreport ${_zk_layers})
-target_link_libraries(zkreport PUBLIC zk_core)
+# In the build tree hosts (the tests) also see the layers; installed, the
+# library stands alone (cmake/Install.cmake).
+target_link_libraries(zkreport PUBLIC $<BUILD_INTERFACE:zk_core>)

@@ -20,5 +20,8 @@ if(ZK_BUILD_BENCH)
   endif()
 endif()
 
-include(${CMAKE_CURRENT_SOURCE_DIR}/examples/Examples.cmake OPTIONAL)
+# The examples' shared library is also what the example tests run.
+if(ZK_BUILD_EXAMPLES OR ZK_BUILD_TESTS)
+  include(${CMAKE_CURRENT_SOURCE_DIR}/examples/Examples.cmake OPTIONAL)
+endif()
 include(${CMAKE_CURRENT_SOURCE_DIR}/fuzz/Fuzz.cmake)

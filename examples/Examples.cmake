@@ -10,6 +10,7 @@ target_include_directories(zk_examples PUBLIC ${_zk_examples})
 target_compile_definitions(zk_examples PRIVATE ZK_EXAMPLES_DIR="${_zk_examples}")
 target_link_libraries(zk_examples PUBLIC zkreport)
 
+if(ZK_BUILD_EXAMPLES)
 add_executable(example_letters ${_zk_examples}/letters/main.cpp)
 target_link_libraries(example_letters PRIVATE zk_examples)
 
@@ -19,6 +20,8 @@ add_executable(example_orders ${_zk_examples}/orders/main.cpp)
 target_link_libraries(example_orders PRIVATE zk_examples)
 add_executable(example_orders_template ${_zk_examples}/orders/make_template.cpp)
 target_link_libraries(example_orders_template PRIVATE zk_examples)
+
+endif()
 
 if(TARGET test_generation)
   target_link_libraries(test_generation PRIVATE zk_examples)
