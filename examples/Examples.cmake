@@ -5,7 +5,7 @@
 set(_zk_examples ${CMAKE_CURRENT_SOURCE_DIR}/examples)
 file(GLOB _zk_example_common CONFIGURE_DEPENDS ${_zk_examples}/common/*.cpp)
 add_library(zk_examples STATIC ${_zk_example_common} ${_zk_examples}/letters/LettersTemplate.cpp
-            ${_zk_examples}/orders/OrdersTemplate.cpp)
+            ${_zk_examples}/orders/OrdersTemplate.cpp ${_zk_examples}/sales/SalesTemplate.cpp)
 target_include_directories(zk_examples PUBLIC ${_zk_examples})
 target_compile_definitions(zk_examples PRIVATE ZK_EXAMPLES_DIR="${_zk_examples}")
 target_link_libraries(zk_examples PUBLIC zkreport)
@@ -20,6 +20,13 @@ add_executable(example_orders ${_zk_examples}/orders/main.cpp)
 target_link_libraries(example_orders PRIVATE zk_examples)
 add_executable(example_orders_template ${_zk_examples}/orders/make_template.cpp)
 target_link_libraries(example_orders_template PRIVATE zk_examples)
+
+# The sales report and the tool that writes its template
+# (examples/sales/sales-template.zkf).
+add_executable(example_sales ${_zk_examples}/sales/main.cpp)
+target_link_libraries(example_sales PRIVATE zk_examples)
+add_executable(example_sales_template ${_zk_examples}/sales/make_template.cpp)
+target_link_libraries(example_sales_template PRIVATE zk_examples)
 
 endif()
 
