@@ -25,3 +25,9 @@ if(ZK_BUILD_EXAMPLES OR ZK_BUILD_TESTS)
   include(${CMAKE_CURRENT_SOURCE_DIR}/examples/Examples.cmake OPTIONAL)
 endif()
 include(${CMAKE_CURRENT_SOURCE_DIR}/fuzz/Fuzz.cmake)
+
+# The examples of the template guide (docs/templates.md), run from the guide.
+zk_test(test_docs docs zkreport)
+if(TARGET test_docs)
+  target_compile_definitions(test_docs PRIVATE ZK_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+endif()
