@@ -111,6 +111,9 @@ struct TExample {
   bool Colors = false, Values = false;
 };
 
+// Test messages name an example by its place in the guide.
+void PrintTo(const TExample& E, std::ostream* Os) { *Os << "the template at line " << E.Line; }
+
 std::vector<TExample> ReadExamples() {
   std::vector<TExample> examples;
   std::map<std::string, int> used;
