@@ -185,18 +185,26 @@ TZKReportScript ScriptKind(const std::string& Word) {
   return it->second;
 }
 
+// The cells of a table row: the texts between the bars, trimmed; a bar inside
+// a field code (the "or" operator) does not part cells.
 std::vector<std::string> SplitCells(const std::string& Row) {
   std::vector<std::string> cells;
   std::string s = Trim(Row);
   if (!s.empty() && s.front() == '|') s.erase(0, 1);
   if (!s.empty() && s.back() == '|') s.pop_back();
-  size_t p = 0;
-  while (true) {
-    const size_t bar = s.find(" | ", p);
-    cells.push_back(Trim(s.substr(p, bar == std::string::npos ? std::string::npos : bar - p)));
-    if (bar == std::string::npos) break;
-    p = bar + 3;
+  std::string cell;
+  int depth = 0;
+  for (char c : s) {
+    if (c == '{') ++depth;
+    if (c == '}' && depth > 0) --depth;
+    if (c == '|' && depth == 0) {
+      cells.push_back(Trim(cell));
+      cell.clear();
+    } else {
+      cell += c;
+    }
   }
+  cells.push_back(Trim(cell));
   return cells;
 }
 
