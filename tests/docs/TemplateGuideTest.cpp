@@ -39,6 +39,7 @@
 #include "generation/fmxZKReportDocObject.h"
 #include "generation/fmxZKReportGenerator.h"
 #include "generation/fmxZKReportTable.h"
+#include "localization/fmxZKReportLocalizeGenerator.h"
 #include "rtl/StringList.h"
 #include "rtl/SysUtils.h"
 #include "rtl/Thread.h"
@@ -145,6 +146,54 @@ std::string GuideSQL() {
   return sql;
 }
 
+// ---- errors and languages as the guide shows them ------------------------------------------
+
+// guide:error-text
+// The texts error messages are made of: the group captions and message
+// templates of the generator's errors and those of expression errors. They
+// start as the built-in English ones.
+struct TErrorTexts {
+  TZKReportGeneratorErrorTypeStr Groups = ZKReportGeneratorErrorTypeStr;
+  TZKReportGeneratorErrorStr Messages = ZKReportGeneratorErrorStr;
+  TZKReportParserErrorStr ParserMessages = ZKReportParserErrorStr;
+  TZKReportExprEvalErrorStr EvaluationMessages = ZKReportExprEvalErrorStr;
+};
+
+// One error as a line of text: its group, a colon and its message, whose
+// template holds "%s" for the related text (and "%%" for a per-cent sign).
+// For expression errors RelatedObject is the calculator that failed, which
+// tells where and why.
+std::string ErrorLine(TZKReportGeneratorError Code, const UnicodeString& RelatedText, TObject* RelatedObject,
+                      const TErrorTexts& Texts) {
+  UnicodeString group, message;
+  ZKReportGetErrorString(Code, group, message, RelatedObject, &Texts.Groups, &Texts.Messages, &Texts.ParserMessages,
+                         &Texts.EvaluationMessages);
+  UnicodeString out;
+  for (size_t i = 0; i < message.size(); ++i) {
+    if (message[i] == u'%' && i + 1 < message.size() && message[i + 1] == u's') {
+      out += RelatedText;
+      ++i;
+    } else if (message[i] == u'%' && i + 1 < message.size() && message[i + 1] == u'%') {
+      out += u'%';
+      ++i;
+    } else {
+      out += message[i];
+    }
+  }
+  return UTF8Encode(group + u": " + out);
+}
+// end guide:error-text
+
+// guide:language
+// Gen runs in the language Name (its English name, "German"): the texts it
+// writes into reports, its TrueText and FalseText, and the error texts.
+void UseLanguage(TZKReportGenerator& Gen, const UnicodeString& Name, TErrorTexts& Texts) {
+  Gen.SetLanguage(Name);
+  KXA_LocalizeReportGenerator(&Gen, &Gen);
+  KXA_LocalizeErrorMessages(&Gen, &Texts.Groups, &Texts.Messages, &Texts.ParserMessages, &Texts.EvaluationMessages);
+}
+// end guide:language
+
 // ---- building a template ---------------------------------------------------------------
 
 // "Key=value" words of a settings line; the keys Query and DataQuery take the
@@ -210,7 +259,8 @@ std::vector<std::string> SplitCells(const std::string& Row) {
 
 class TTemplateBuilder {
  public:
-  TTemplateBuilder(TCustomScrivane& Doc, TZKReportGenerator& Gen) : FDoc(Doc), FGen(Gen) {}
+  TTemplateBuilder(TCustomScrivane& Doc, TZKReportGenerator& Gen, TErrorTexts& Texts)
+      : FDoc(Doc), FGen(Gen), FTexts(Texts) {}
 
   void Build(const std::string& Text) {
     std::istringstream in(Text);
@@ -279,7 +329,7 @@ class TTemplateBuilder {
     } else if (word == "variable") {
       FGen.GetVariables()->Add(UTF8ToString(Trim(rest)));
     } else if (word == "language") {
-      FGen.SetLanguage(UTF8ToString(Trim(rest)));
+      UseLanguage(FGen, UTF8ToString(Trim(rest)), FTexts);
     } else {
       FlushPendingRowsFor(word);
       TableSetting(word, Settings(rest));
@@ -365,6 +415,7 @@ class TTemplateBuilder {
 
   TCustomScrivane& FDoc;
   TZKReportGenerator& FGen;
+  TErrorTexts& FTexts;
   std::vector<std::vector<std::string>> FRows;
   TZKReportTableItemInfo* FTable = nullptr;
   TZKRowGenerationRule* FRule = nullptr;
@@ -452,30 +503,6 @@ std::string Normalize(const std::string& S) {
   return out;
 }
 
-// ---- errors as the guide builds them -----------------------------------------------------
-
-// guide:error-text
-// The message of an error: its group, a colon and the message template of
-// its code with the related text put in place of "%s".
-std::string ErrorLine(TZKReportGeneratorError Code, const UnicodeString& RelatedText, TObject* RelatedObject) {
-  UnicodeString group, message;
-  ZKReportGetErrorString(Code, group, message, RelatedObject);
-  UnicodeString out;
-  for (size_t i = 0; i < message.size(); ++i) {
-    if (message[i] == u'%' && i + 1 < message.size() && message[i + 1] == u's') {
-      out += RelatedText;
-      ++i;
-    } else if (message[i] == u'%' && i + 1 < message.size() && message[i + 1] == u'%') {
-      out += u'%';
-      ++i;
-    } else {
-      out += message[i];
-    }
-  }
-  return UTF8Encode(group + u": " + out);
-}
-// end guide:error-text
-
 // ---- the examples ------------------------------------------------------------------------
 
 class TGuideDatabase {
@@ -506,9 +533,10 @@ TEST_P(TemplateGuide, ExampleGivesItsOutput) {
   TZKReportGenerator gen;
   gen.SetDataProvider(&provider);
   std::string errors;
+  TErrorTexts texts;
   gen.OnError = [&](TCustomZKReportGenerator*, TZKReportGeneratorError Code, const UnicodeString& Text, TObject* Obj,
-                    bool&) { errors += ErrorLine(Code, Text, Obj) + "\n"; };
-  TTemplateBuilder(doc, gen).Build(e.Template);
+                    bool&) { errors += ErrorLine(Code, Text, Obj, texts) + "\n"; };
+  TTemplateBuilder(doc, gen, texts).Build(e.Template);
   gen.Execute(&doc, false);
   TRender render{e.Colors, e.Values};
   EXPECT_EQ(Normalize(render.Data(*doc.GetZKData(), false)), Normalize(e.Output));
@@ -517,6 +545,84 @@ TEST_P(TemplateGuide, ExampleGivesItsOutput) {
 
 INSTANTIATE_TEST_SUITE_P(Examples, TemplateGuide, ::testing::ValuesIn(ReadExamples()),
                          [](const ::testing::TestParamInfo<TExample>& I) { return I.param.Name; });
+
+// ---- the host code the guide shows --------------------------------------------------------
+
+class TemplateGuideCode : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetMainThread();
+    connection.SetDatabaseName(u":memory:");
+    connection.Open();
+    connection.ExecSQL(u"CREATE TABLE customers (id INTEGER, name TEXT)");
+    for (int i = 1; i <= 40; ++i)
+      connection.ExecSQL(u"INSERT INTO customers VALUES (?, ?)", {Variant(i), Variant(u"C" + IntToStr(i))});
+  }
+  TSQLiteConnection connection;
+};
+
+TEST_F(TemplateGuideCode, AHostRunsATemplateInAWorkerThreadWithProgress) {
+  // guide:provider
+  // Every data query of the template is an SQL text run on one SQLite
+  // connection, each in a dataset of its own that the generator frees.
+  TZKReportDBDataProvider provider;
+  provider.OnCreateDataSet = [&connection = connection](TObject*, const UnicodeString& DataQuery, TDataSet*& DataSet,
+                                                        bool& DestroyAfterUse, TZKReportRecordCountMode&) {
+    auto query = std::make_unique<TSQLiteQuery>();
+    query->SetConnection(&connection);
+    query->SetSQLText(DataQuery);
+    DataSet = query.release();
+    DestroyAfterUse = true;
+  };
+  // end guide:provider
+  TCustomScrivane doc;
+  doc.GetZKData()->AddNLW(u"{name}", 0, 0);
+  ZKReportSetRootDataQuery(&doc, u"SELECT name FROM customers ORDER BY id", false);
+
+  // guide:threaded-run
+  TZKReportGenerator gen;
+  gen.SetDataProvider(&provider);
+  std::vector<int> percents;
+  gen.OnDataQueryProgress = [&](TCustomZKReportGenerator*, TZKRowGenerationCustomRule*, TZKReportTableCellData*,
+                                TZKReportProgressStep Step, int32_t Level, int32_t Percent, bool& Proceed) {
+    // Runs in the main thread: a progress bar goes here; clearing Proceed
+    // stops the run.
+    if (Step == zkrpsApplying && Level == 1) percents.push_back(Percent);
+  };
+  bool done = false, result = false;
+  gen.OnGenerated = [&](TObject*, bool Res) {
+    result = Res;
+    done = true;
+  };
+  gen.Execute(&doc, true);             // returns at once; a worker thread generates
+  while (!done) CheckSynchronize(50);  // the host's main loop runs the events it hands over
+  // end guide:threaded-run
+
+  EXPECT_TRUE(result);
+  EXPECT_EQ(doc.GetZKData()->GetItemCount(), 40);
+  EXPECT_EQ(UTF8Encode(doc.GetZKData()->GetItemTextW(39)), "C40");
+  ASSERT_FALSE(percents.empty());
+  EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+  EXPECT_GT(percents.back(), 90);
+}
+
+TEST_F(TemplateGuideCode, AnErrorHandlerLogsTheMessagesAndStopsTheRun) {
+  TCustomScrivane doc;
+  for (int i = 0; i < 12; ++i) doc.GetZKData()->AddNLW(u"{%missing" + IntToStr(i) + u"}", 0, 0);
+  TZKReportGenerator gen;
+  TErrorTexts texts;
+  // guide:on-error
+  std::vector<std::string> log;
+  gen.OnError = [&](TCustomZKReportGenerator*, TZKReportGeneratorError Code, const UnicodeString& RelatedText,
+                    TObject* RelatedObject, bool& Proceed) {
+    log.push_back(ErrorLine(Code, RelatedText, RelatedObject, texts));
+    if (log.size() == 10) Proceed = false;  // enough: stop the run
+  };
+  // end guide:on-error
+  EXPECT_FALSE(gen.Execute(&doc, false));
+  ASSERT_EQ(log.size(), 10u);
+  EXPECT_EQ(log[9], "Variable error: unknown variable missing9");
+}
 
 TEST(TemplateGuideBlocks, EveryTemplateHasAnOutputAndEveryCodeBlockIsTested) {
   const std::vector<TBlock> blocks = ReadBlocks();
