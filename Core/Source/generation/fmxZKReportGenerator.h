@@ -9,7 +9,9 @@
 // options of the document off, and either repeats the part of the document
 // between its header and footer paragraphs once per record of the
 // document's root data query, or runs the on-start script, walks every item
-// (table cells included) replacing field codes, and runs the on-end script.
+// (table cells included) replacing field codes and generating report tables
+// (fmxZKReportTableGen.h), and runs the on-end script. docs/templates.md
+// describes the template language for report authors and hosts.
 // Errors go to OnError (whose Proceed flag stops the run when cleared) and,
 // for field codes, leave an error text in ErrorColor in the report. No
 // exception leaves a run: one that escapes is reported as
@@ -498,8 +500,8 @@ class TCustomZKReportGenerator : public TComponent {
   // The part of a table cell's value step that every table cell has: its
   // string attribute goes through the field-code scan.
   bool ProcessCellValue(TCustomZKData* ZKData, TZKReportGenerationSession* Session);
-  // A report table met by the walk (item type -61). The table driver comes
-  // with the report table module; until then the table is left as it is.
+  // A report table met by the walk (item type -61): the table driver
+  // (TZKReportTableGenerator) runs its rules, cross-tabulation and summaries.
   virtual bool ProcessReportTable(TCustomZKData* ZKData, int& ItemNo, TZKReportGenerationSession* Session,
                                   bool& Descend, bool& ItemDeleted);
   bool InsertField(TCustomZKData* ZKData, int& ItemNo, int& Offs, const UnicodeString& Code,
