@@ -404,10 +404,6 @@ class TTemplateBuilder {
       if (S.count("Max")) bar->SetMaxValue(Variant(std::stod(S.at("Max"))));
       bar->SetValueString(UTF8ToString(S.at("ValueString")));
       FTable->GetReportCells(Int(S, "Row", 0), Int(S, "Col", 0))->SetVisualizerId(bar->GetId());
-    } else if (Word == "cell") {
-      const int r = Int(S, "Row", 0), c = Int(S, "Col", 0);
-      if (S.count("Name")) FTable->GetReportCells(r, c)->SetName(UTF8ToString(S.at("Name")));
-      if (S.count("Query")) FTable->GetReportCells(r, c)->SetDataQuery(UTF8ToString(S.at("Query")));
     } else {
       throw std::runtime_error("unknown setting @" + Word);
     }
