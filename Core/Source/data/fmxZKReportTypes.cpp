@@ -20,12 +20,13 @@ bool IsDecimalDigits(const UnicodeString& S, size_t From) noexcept {
   return true;
 }
 
-// A floating value as an Int64 when it is integral within the tolerance and
-// representable; false for NaN, infinities and out-of-range values.
+// A floating value as an Int64 when it lies within the tolerance of an
+// integer, on either side (rounding errors make 0.29*100 28.999999999999996),
+// and is representable; false for NaN, infinities and out-of-range values.
 bool IntegralFloatToInt64(double D, int64_t& Out) noexcept {
   if (!std::isfinite(D)) return false;
-  if (std::fabs(D - std::trunc(D)) >= kFractionTolerance) return false;
   double r = std::nearbyint(D);  // the default rounding mode: half to even
+  if (std::fabs(D - r) >= kFractionTolerance) return false;
   // 2^63 itself is out of range; every double below it converts exactly.
   if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0)) return false;
   Out = static_cast<int64_t>(r);

@@ -398,6 +398,11 @@ TEST(VariantHelpers, VarToNumberTurnsValuesIntoNumbers) {
       {"integer, integer only", Variant(7), true, u'.', true, Variant(int64_t(7))},
       {"3.0000000001, integer only", Variant(3.0000000001), true, u'.', true, Variant(int64_t(3))},
       {"-4.00000000001, integer only", Variant(-4.00000000001), true, u'.', true, Variant(int64_t(-4))},
+      // Rounding errors below an integer count like those above it.
+      {"0.29*100 (28.999999999999996), integer only", Variant(0.29 * 100), true, u'.', true, Variant(int64_t(29))},
+      {"2.9999999999, integer only", Variant(2.9999999999), true, u'.', true, Variant(int64_t(3))},
+      {"-2.9999999999, integer only", Variant(-2.9999999999), true, u'.', true, Variant(int64_t(-3))},
+      {"2.9999999, integer only", Variant(2.9999999), true, u'.', kRefused, Variant(2.9999999)},
       {"-2.5, integer only", Variant(-2.5), true, u'.', kRefused, Variant(-2.5)},
       {"NaN, integer only", Variant(kNaN), true, u'.', kRefused, Variant(kNaN)},
       {"infinity, integer only", Variant(kInf), true, u'.', kRefused, Variant(kInf)},
