@@ -236,7 +236,8 @@ UnicodeString TZKReportDBQueryProcessor::GetAsString(void* Field) { return Check
 
 int64_t TZKReportDBQueryProcessor::GetAsInteger(void* Field) {
   TField* f = CheckField(Field);
-  if (f->GetDataType() == ftLargeint) return f->GetAsLargeInt();
+  // Unsigned 32-bit values beyond the signed range are read whole, as 64 bits.
+  if (f->GetDataType() == ftLargeint || f->GetDataType() == ftLongWord) return f->GetAsLargeInt();
   if (f->GetDataType() == ftBoolean) return f->GetAsBoolean() ? 1 : 0;
   return static_cast<int64_t>(f->GetAsInteger());
 }

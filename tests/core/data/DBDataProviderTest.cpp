@@ -201,6 +201,25 @@ TEST(DBQueryProcessorTest, TypedReaders) {
   EXPECT_THROW(p.GetAsInteger(p.GetField(u"S")), EVariantError);  // passes to the caller
 }
 
+TEST(DBQueryProcessorTest, UnsignedThirtyTwoBitFieldsReadWhole) {
+  TMemDataSet ds;
+  ds.AddFieldDef(u"W", ftLongWord);
+  const uint32_t values[] = {4294967295u, 2147483648u, 0u, 7u};
+  for (uint32_t v : values) ds.AppendRecord({Variant(v)});
+  TZKReportDBQueryProcessor p(&ds, false, zkrrcmUseIfAvailable);
+  ASSERT_TRUE(p.Execute());
+  void* f = p.GetField(u"W");
+  ASSERT_EQ(p.GetFieldType(f), zkrftInteger);
+  for (uint32_t v : values) {
+    SCOPED_TRACE(v);
+    EXPECT_EQ(p.GetAsInteger(f), int64_t(v));
+    const Variant got = p.GetAsVariant(f, true);
+    EXPECT_EQ(got.Type(), varInt64);
+    EXPECT_EQ(got.AsInt64(), int64_t(v));
+    p.MoveToNextRecord();
+  }
+}
+
 TEST(DBQueryProcessorTest, Streams) {
   TMemDataSet ds;
   ds.AddFieldDef(u"S", ftWideString);
