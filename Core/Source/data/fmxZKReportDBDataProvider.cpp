@@ -121,7 +121,9 @@ bool TZKReportDBQueryProcessor::Execute() {
         break;
       }
       case zkrrcmUseAlways:
-        ForceRecordCount();
+        // A count given up half-way starts again at the first record; when
+        // even that fails, the records cannot all be given.
+        if (!ForceRecordCount() && FLostFirstRecord) return false;
         break;
     }
     return true;
@@ -132,6 +134,7 @@ bool TZKReportDBQueryProcessor::Execute() {
 
 bool TZKReportDBQueryProcessor::ForceRecordCount() {
   if (!FDataSet) return false;
+  FLostFirstRecord = false;
   int64_t n = 0;
   try {
     n = FDataSet->GetRecordCount();
@@ -158,6 +161,9 @@ bool TZKReportDBQueryProcessor::ForceRecordCount() {
   } catch (const std::exception&) {
     FUseRecordCount = zkrrcmDoNotUse;
     FRecordCount = ZKReportUnknownRecordCount;
+    // The walk stopped somewhere in the middle: back to the first record (the
+    // dataset is reopened in this mode), so that no record is skipped.
+    FLostFirstRecord = !MoveToFirstRecord();
     return false;
   }
 }

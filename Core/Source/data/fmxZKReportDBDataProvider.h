@@ -89,6 +89,10 @@ class TZKReportDBQueryProcessor : public TZKReportQueryProcessor {
   int32_t FRecordCount = ZKReportUnknownRecordCount;
   TZKReportRecordCountMode FUseRecordCount;
   bool FSupportsRecordCountByDefault = false;
+
+ private:
+  // A counting walk failed and the dataset could not go back to its first record.
+  bool FLostFirstRecord = false;
 };
 
 // OnCreateDataSet may supply the dataset for a data query; DataSet starts

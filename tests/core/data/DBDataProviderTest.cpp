@@ -136,6 +136,61 @@ TEST(DBQueryProcessorTest, ACountingWalkThatFailsFallsBackToDoNotUse) {
   EXPECT_EQ(p.GetAsInteger(p.GetField(u"N")), 1);
 }
 
+// A dataset whose fetch of the next record, or whose opening, fails once, at
+// the given call.
+class TFlakyDataSet : public TMemDataSet {
+ public:
+  int FailAtNext = 0;  // 1-based number of the call to Next that fails
+  int NextCalls = 0;
+  int FailAtOpen = 0;  // likewise for opening
+  int OpenCalls = 0;
+
+ protected:
+  bool InternalNext() override {
+    if (++NextCalls == FailAtNext) throw EDatabaseError(u"Lost the connection");
+    return TMemDataSet::InternalNext();
+  }
+  bool InternalOpen() override {
+    if (++OpenCalls == FailAtOpen) throw EDatabaseError(u"Lost the connection");
+    return TMemDataSet::InternalOpen();
+  }
+};
+
+TEST(DBQueryProcessorTest, ACountingWalkThatFailsHalfWayStartsAgainAtTheFirstRecord) {
+  TFlakyDataSet ds;
+  ds.AddFieldDef(u"N", ftInteger);
+  for (int i = 1; i <= 7; ++i) ds.AppendRecord({Variant(i)});
+  ds.SetReportedRecordCount(5);  // the dataset's own count is wrong: the records are walked
+  ds.FailAtNext = 3;             // on record 3
+  TZKReportDBQueryProcessor p(&ds, false, zkrrcmUseAlways);
+  ASSERT_TRUE(p.Execute());
+  EXPECT_EQ(p.GetRecordCount(), ZKReportUnknownRecordCount);
+  EXPECT_EQ(p.GetUseRecordCount(), zkrrcmDoNotUse);
+  EXPECT_EQ(Walk(p), (std::vector<int64_t>{1, 2, 3, 4, 5, 6, 7}));
+
+  // A count the generator asks for later gives up the same way.
+  TFlakyDataSet later;
+  later.AddFieldDef(u"N", ftInteger);
+  for (int i = 1; i <= 4; ++i) later.AppendRecord({Variant(i)});
+  TZKReportDBQueryProcessor q(&later, false, zkrrcmDoNotUse);
+  ASSERT_TRUE(q.Execute());
+  later.NextCalls = 0;
+  later.FailAtNext = 2;
+  EXPECT_FALSE(q.ForceRecordCount());
+  EXPECT_EQ(Walk(q), (std::vector<int64_t>{1, 2, 3, 4}));
+}
+
+TEST(DBQueryProcessorTest, ACountingWalkThatCannotStartAgainFailsTheQuery) {
+  TFlakyDataSet ds;
+  ds.AddFieldDef(u"N", ftInteger);
+  for (int i = 1; i <= 3; ++i) ds.AppendRecord({Variant(i)});
+  ds.SetReportedRecordCount(5);
+  ds.FailAtNext = 2;
+  ds.FailAtOpen = 2;  // reopening to start again fails as well
+  TZKReportDBQueryProcessor p(&ds, false, zkrrcmUseAlways);
+  EXPECT_FALSE(p.Execute());
+}
+
 TEST(DBQueryProcessorTest, FieldsTypesAndHandles) {
   TMemDataSet ds;
   struct Case {
