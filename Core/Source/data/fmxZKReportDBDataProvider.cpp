@@ -387,6 +387,46 @@ UnicodeString QuoteDoubling(const UnicodeString& S, Char Open, Char Close) {
   return out;
 }
 
+// A literal quoted with Quote around a master value that may hold field
+// codes: the quotes of the value's own text are doubled, the field codes stay
+// exactly as they are (the generator replaces each code, braces included, by
+// its value and quotes that value for the literal it stands in). The codes
+// are found as the generator scans strings: "{{" is a literal brace, a code
+// runs from "{" to the next single "}", and "}}" inside a code is part of it.
+UnicodeString QuoteAroundFieldCodes(const UnicodeString& S, Char Quote) {
+  UnicodeString out;
+  out.reserve(S.size() + 2);
+  out += Quote;
+  bool inCode = false;
+  for (size_t i = 0; i < S.size(); ++i) {
+    const Char c = S[i];
+    const bool last = i + 1 == S.size();
+    out += c;
+    if (!inCode) {
+      if (c == u'{' && !last) {
+        if (S[i + 1] == u'{') out += S[++i];
+        else inCode = true;
+      } else if (c == Quote) {
+        out += c;
+      }
+    } else if (c == u'}') {
+      if (!last && S[i + 1] == u'}') out += S[++i];
+      else inCode = false;
+    }
+  }
+  out += Quote;
+  return out;
+}
+
+// A blank ends an unquoted word of a field code, and a leading apostrophe
+// starts a quoted one.
+bool NeedsQuotedFieldName(const UnicodeString& Name) {
+  if (!Name.empty() && Name.front() == u'\'') return true;
+  for (Char c : Name)
+    if (c == u' ' || c == u'\t' || c == u'\r' || c == u'\n') return true;
+  return false;
+}
+
 }  // namespace
 
 UnicodeString TZKReportCustomDBDataProvider::GetSQLIdentifier(const UnicodeString& Name) const {
@@ -399,7 +439,7 @@ UnicodeString TZKReportCustomDBDataProvider::GetSQLString(const UnicodeString& S
 }
 
 UnicodeString TZKReportCustomDBDataProvider::QuoteKXDataField(const UnicodeString& S) {
-  if (S.size() >= 2 && S.front() == u'{' && S.back() == u'}' && S.find(u' ') != UnicodeString::npos)
+  if (S.size() >= 2 && S.front() == u'{' && S.back() == u'}' && NeedsQuotedFieldName(S.substr(1, S.size() - 2)))
     return u"{" + ZKQuotedStrW(S.substr(1, S.size() - 2), u'\'') + u"}";
   return S;
 }
@@ -429,7 +469,8 @@ UnicodeString TZKReportCustomDBDataProvider::BuildDataQueryForDetail(const Unico
       if (useTypes) {
         void* f = p->GetField(name);
         TZKReportFieldType t = f ? p->GetFieldType(f) : zkrftUnknown;
-        if (t == zkrftText || t == zkrftAnsiMemo || t == zkrftUnicodeMemo) value = GetSQLString(value);
+        if (t == zkrftText || t == zkrftAnsiMemo || t == zkrftUnicodeMemo)
+          value = QuoteAroundFieldCodes(value, FSQLStringQuote);
       }
       r += GetSQLIdentifier(name) + u"=" + value;
     }

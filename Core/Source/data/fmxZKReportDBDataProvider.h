@@ -115,8 +115,9 @@ class TZKReportCustomDBDataProvider : public TZKReportDataProvider {
   UnicodeString GetDataQueryForDetail(const UnicodeString& TableName, TZKStringList& Conditions) override;
   // The detail query for Conditions, lines "detail-field=master-value":
   // "SELECT * FROM <table> WHERE <field>=<value> AND ...". A value of a text or
-  // memo field of the table is written as a string literal (GetSQLString);
-  // other values as they are. No conditions: GetDataQueryForTableName.
+  // memo field of the table is written as a string literal in SQLStringQuote,
+  // its own quotes doubled and its field codes left readable; other values as
+  // they are. No conditions: GetDataQueryForTableName.
   UnicodeString BuildDataQueryForDetail(const UnicodeString& TableName, const TStrings& Conditions);
 
   // False: datasets are moved to their end before their count is read.
@@ -134,9 +135,9 @@ class TZKReportCustomDBDataProvider : public TZKReportDataProvider {
   // See the header comment.
   UnicodeString GetSQLIdentifier(const UnicodeString& Name) const;
   UnicodeString GetSQLString(const UnicodeString& S) const;
-  // A braced field reference with a space, "{a b}", becomes "{'a b'}" (the
-  // inner text quoted with apostrophes), so that it stays readable as a field
-  // code; anything else is returned unchanged.
+  // A braced field reference with a blank or a leading apostrophe, "{a b}",
+  // becomes "{'a b'}" (the inner text quoted with apostrophes), so that it
+  // stays readable as a field code; anything else is returned unchanged.
   static UnicodeString QuoteKXDataField(const UnicodeString& S);
 
   TZKCreateDataSetEvent OnCreateDataSet;

@@ -480,8 +480,32 @@ TEST(SQLTextTest, QuoteKXDataField) {
   } cases[] = {
       {u"{a b}", u"{'a b'}"}, {u"{it's here}", u"{'it''s here'}"}, {u"{ab}", u"{ab}"},
       {u"a b", u"a b"},       {u"{a b", u"{a b"},                  {u"", u""},
+      {u"{a\tb}", u"{'a\tb'}"}, {u"{'ab}", u"{'''ab'}"},             {u"{o'k}", u"{o'k}"},
   };
   for (const auto& c : cases) EXPECT_EQ(TZKReportCustomDBDataProvider::QuoteKXDataField(c.In), c.Out) << ToUtf8(c.In);
+}
+
+TEST_F(TProviderFixture, DetailQueryLeavesTheFieldCodesOfTextFieldsReadable) {
+  struct Case {
+    const char16_t* Value;
+    const char16_t* Condition;
+  } cases[] = {
+      {u"{Customer Name}", u"CustomerID='{'Customer Name'}'"},
+      {u"{Customers:cust name}", u"CustomerID='{'Customers:cust name'}'"},
+      {u"{it's here}", u"CustomerID='{'it''s here'}'"},
+      {u"{'lead}", u"CustomerID='{'''lead'}'"},
+      {u"{a}}b}", u"CustomerID='{a}}b}'"},
+      {u"O'Brien", u"CustomerID='O''Brien'"},
+      {u"{x}'s", u"CustomerID='{x}''s'"},
+      {u"{{x'}", u"CustomerID='{{x''}'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(ToUtf8(c.Value));
+    TZKStringList cond;
+    cond.Add(UnicodeString(u"CustomerID=") + c.Value);
+    EXPECT_EQ(Provider.BuildDataQueryForDetail(u"Orders", cond),
+              UnicodeString(u"SELECT * FROM Orders WHERE ") + c.Condition);
+  }
 }
 
 TEST_F(TProviderFixture, DetailQueryQuotesTextFieldsOnly) {
@@ -496,7 +520,7 @@ TEST_F(TProviderFixture, DetailQueryQuotesTextFieldsOnly) {
   cond.Add(u"Qty={Customers:ID}");
   cond.Add(u"CustomerID={Customer Name}");
   EXPECT_EQ(Provider.BuildDataQueryForDetail(u"Orders", cond),
-            u"SELECT * FROM Orders WHERE Qty={Customers:ID} AND CustomerID='{''Customer Name''}'");
+            u"SELECT * FROM Orders WHERE Qty={Customers:ID} AND CustomerID='{'Customer Name'}'");
   // Without a processor nothing is known about the types.
   EXPECT_EQ(Provider.BuildDataQueryForDetail(u"Order Lines", cond),
             u"SELECT * FROM \"Order Lines\" WHERE Qty={Customers:ID} AND CustomerID={'Customer Name'}");

@@ -11,6 +11,7 @@
 #include "db/MemDataSet.h"
 #include "expressions/fmxZKReportSpellNumber.h"
 #include "db/SQLiteDataSet.h"
+#include "generation/fmxZKReportTable.h"
 #include "rtl/SysUtils.h"
 #include "scrivane/ZKF.h"
 
@@ -147,6 +148,38 @@ TEST_F(SQLiteReport, AMasterValueCannotWidenTheDetailQuery) {
   EXPECT_EQ(ToUtf8(Doc.GetAllText()), "Ann: apples, pears\r\nx' OR '1'='1: injected?\r\nBob: bread");
   ASSERT_EQ(Queries.size(), 4u);
   EXPECT_EQ(Queries[2], "SELECT item FROM orders WHERE customer = 'x'' OR ''1''=''1' ORDER BY item");
+}
+
+TEST_F(SQLiteReport, ADetailQueryBuiltForAMasterFieldWithABlankReadsThatField) {
+  // The provider learns the detail table's field types from the table itself.
+  auto serve = Provider.OnCreateDataSet;
+  Provider.OnCreateDataSet = [serve](TObject* Sender, const UnicodeString& Query, TDataSet*& DataSet,
+                                     bool& DestroyAfterUse, TZKReportRecordCountMode& Mode) {
+    serve(Sender, Query == u"orders" ? UnicodeString(u"SELECT * FROM orders") : Query, DataSet, DestroyAfterUse, Mode);
+  };
+  TZKStringList conditions;
+  conditions.Add(u"customer={cust name}");
+  const UnicodeString detail = Provider.GetDataQueryForDetail(u"orders", conditions);
+  EXPECT_EQ(detail, u"SELECT * FROM orders WHERE customer='{'cust name'}'");
+
+  ZKReportSetRootDataQuery(&Doc, u"SELECT name AS \"cust name\" FROM customers ORDER BY id", false);
+  TCustomZKData* d = Doc.GetZKData();
+  d->AddNLW(u"{'cust name'}:", 0, 0);
+  auto table = TZKReportTableItemInfo::CreateEx(1, 1, d);
+  table->GetCells(0, 0)->SetItemTextW(0, u"{item}");
+  TZKRowGenerationRule* rule = table->GetRowGenerationRules()->Add();
+  rule->SetDataQuery(detail);
+  d->AddItem(u"", std::move(table));
+  Queries.clear();
+  ASSERT_TRUE(Gen.Execute(&Doc, false));
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+  std::vector<std::string> items;
+  for (int i = 0; i < d->GetItemCount(); ++i)
+    if (auto* t = ObjectAs<TZKReportTableItemInfo>(d->GetItem(i)))
+      for (int r = 0; r < t->GetRowCount(); ++r) items.push_back(ToUtf8(t->GetCells(r, 0)->GetAllText()));
+  EXPECT_EQ(items, (std::vector<std::string>{"apples", "pears", "injected?", "bread"}));
+  ASSERT_EQ(Queries.size(), 4u);
+  EXPECT_EQ(Queries[2], "SELECT * FROM orders WHERE customer='x'' OR ''1''=''1'");
 }
 
 TEST_F(SQLiteReport, AFailingQueryIsReportedAndTheRestOfTheReportStays) {
