@@ -927,14 +927,17 @@ bool TZKReportTableGenerator::GenerateCrossTabRows(TZKRowGenerationRule* Rule, i
   QP->MoveToFirstRecord();
   values->Rows = rows.get();
   const int32_t outRows = rows->GetCount();
+  // The record the processor stands on. Rows are made in the order of their
+  // first records, but the first row's need not be record 0: records that
+  // matched no column made no row.
+  int64_t position = 0;
   for (int32_t j = 0; j < outRows; ++j) {
     TZKCrossTabRowInfo* rowInfo = rows->GetItems(j);
     values->RangeStart = 0;
     values->RangeEnd = totalData - 1;
-    if (j >= 1) {
-      const int64_t distance = int64_t(rowInfo->FirstRecord) - rows->GetItems(j - 1)->FirstRecord;
-      if (distance > 0) QP->MoveBy(static_cast<uint32_t>(distance));
-    }
+    const int64_t distance = int64_t(rowInfo->FirstRecord) - position;
+    if (distance > 0) QP->MoveBy(static_cast<uint32_t>(distance));
+    position = rowInfo->FirstRecord;
     levelItem->RecNo = rowInfo->FirstRecord;
     FireProcessRecord(Rule, nullptr, rowInfo->FirstRecord, QP);
     values->RowIndex = j;

@@ -169,6 +169,41 @@ TEST_F(CrossTabRows, RecordsThatFitNoColumnOrRepeatACellAreReportedAndLeftOut) {
   EXPECT_EQ(Grid(t), (TGrid{{"1", "2", "t"}, {"5", "-", "5"}, {"-", "8", "8"}}));
 }
 
+TEST_F(CrossTabRows, SideCellsReadTheFirstRecordOfTheirOwnRowWhenEarlierRecordsMatchNoColumn) {
+  Rows("west")
+      .Field("Region", zkrftText)
+      .Field("Year", zkrftInteger)
+      .Field("Amount", zkrftInteger)
+      .Row({Variant(u"West"), Variant(int64_t{2019}), Variant(int64_t{1})})
+      .Row({Variant(u"North"), Variant(int64_t{2020}), Variant(int64_t{5})})
+      .Row({Variant(u"West"), Variant(int64_t{2019}), Variant(int64_t{4})})
+      .Row({Variant(u"West"), Variant(int64_t{2020}), Variant(int64_t{2})})
+      .Row({Variant(u"North"), Variant(int64_t{2021}), Variant(int64_t{3})})
+      .Row({Variant(u"South"), Variant(int64_t{2021}), Variant(int64_t{7})});
+  TZKReportTableItemInfo* t = AddTable(2, 4, {{"Region", "{#Year}", "Total", "First"},
+                                              {"{Region}", "{Amount}", "{sum(Amount)}", "{Amount}"}});
+  TZKCrossTab* ct = CrossTab(t, 0, 1, zkcgtRange, {"Year"});
+  Level(t, 0)->SetMinValue(Variant(2020));
+  Level(t, 0)->SetMaxValue(Variant(2021));
+  Level(t, 0)->SetStep(Variant(1));
+  ct->SetTextForEmptyCells(u"-");
+  AddRule(t, 1, 1, "west")->SetKeyFieldNames(u"Region");
+  std::vector<int32_t> secondPass;
+  int32_t calls = 0;
+  Gen.OnProcessRecord = [&](TCustomZKReportGenerator*, const UnicodeString&, TZKRowGenerationCustomRule*,
+                            TZKReportTableCellData*, TZKReportGenerationSession*, int32_t RecNo,
+                            TZKReportQueryProcessor*) {
+    if (++calls > 4) secondPass.push_back(RecNo);  // pass 1 takes the four matching records
+  };
+  ASSERT_TRUE(Run()) << ErrorList();
+  EXPECT_EQ(Codes(), (std::vector<TZKReportGeneratorError>(2, zkrgeCrossTabRecordDoesNotMatch)));
+  EXPECT_EQ(Grid(t), (TGrid{{"Region", "2020", "2021", "Total", "First"},
+                            {"North", "5", "3", "8", "5"},
+                            {"West", "2", "-", "2", "2"},
+                            {"South", "-", "7", "7", "7"}}));
+  EXPECT_EQ(secondPass, (std::vector<int32_t>{1, 3, 5}));
+}
+
 TEST_F(CrossTabRows, ARuleWhoseRecordsMakeNoRowLosesItsRows) {
   TZKReportTableItemInfo* t = AddTable(3, 1, {{"{#Year}"}, {"{Amount}"}, {"end"}});
   CrossTab(t, 0, 0, zkcgtRange, {"Year"});
