@@ -49,6 +49,15 @@ UnicodeString ReplacePercentS(const UnicodeString& S, const UnicodeString& Param
 // take an exact count when one was obtained.
 bool HasFirstRecord(TZKReportQueryProcessor* QP, int64_t& Count, bool& CountKnown);
 
+// Whether an executed processor gives no record: its count is 0, or its
+// count is not known and it turns out to have no first record.
+inline bool HasNoRecord(TZKReportQueryProcessor* QP) {
+  int64_t count = QP->GetRecordCount();
+  if (count == 0) return true;
+  bool known = count != ZKReportUnknownRecordCount;
+  return !known && !HasFirstRecord(QP, count, known);
+}
+
 // The message and class name of the exception being handled (inside a catch).
 void DescribeCurrentException(UnicodeString& ClassName, UnicodeString& Message);
 

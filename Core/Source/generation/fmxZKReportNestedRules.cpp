@@ -101,7 +101,7 @@ bool TZKReportTableGenerator::ApplyNestedRules(int32_t Row, int32_t FirstCol, in
     int32_t& inserted = info->InsertedRowCount[static_cast<size_t>(j)];
     const int32_t blockRow = CheckedRows(int64_t(Row) + subFirst);
     bool generated = false;
-    if (processor->GetRecordCount() == 0) {
+    if (zkgen::HasNoRecord(processor)) {
       FGenerator->ShowDataQueryProgress(rule, nullptr, zkrpsFinished, FSession->GetCount(), 100);
       inserted = CheckedRows(int64_t(inserted) - rule->GetRowCount());
       FTable->DeleteRows(blockRow, rule->GetRowCount(), false, false);

@@ -256,7 +256,7 @@ bool TZKReportTableGenerator::Execute(TCustomZKData* ZKData, int ItemNo, bool& I
     FQueryProcessor = processor;
     FDataQuery = query;
     bool proceed = true;
-    if (processor->GetRecordCount() == 0) {
+    if (zkgen::HasNoRecord(processor)) {
       FGenerator->ShowDataQueryProgress(rule, nullptr, zkrpsFinished, FSession->GetCount(), 100);
       if (FTable->GetRowCount() == rule->GetRowCount() || rule->GetEssential()) {
         // Nothing to show: the table goes.
@@ -520,7 +520,7 @@ bool TZKReportTableGenerator::ProcessCellDataQuery(TZKReportTableCellData* Cell,
   const UnicodeString savedQuery = FDataQuery;
   FDataQuery = query;
   bool proceed;
-  if (processor->GetRecordCount() == 0) {
+  if (zkgen::HasNoRecord(processor)) {
     const int textStyle = Cell->GetFirstTextStyleNo(true);
     const int paraStyle = Cell->GetFirstParaStyleNo();
     Cell->Clear();

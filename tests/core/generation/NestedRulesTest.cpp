@@ -129,6 +129,17 @@ TEST_F(NestedRules, ANestedRuleWithoutRecordsRemovesItsRowsFromThatParentOnly) {
   EXPECT_EQ(Column(t, 0), (std::vector<std::string>{"Ann", "- pen", "- ink", "- cup", "Bob", "end"}));
 }
 
+TEST_F(NestedRules, ANestedRuleOfUnknownCountThatTurnsOutEmptyGeneratesNoRow) {
+  Provider.Tables[u"orders2"]->Rows.clear();
+  Provider.Tables[u"orders2"]->UnknownCount = true;
+  TZKReportTableItemInfo* t = AddTable(3, 1, {{"{name}"}, {"- {item}"}, {"end"}});
+  TZKRowGenerationRule* parent = AddRule(t, 0, 2, "customers");
+  AddNested(parent, 1, 1, "orders{id}");
+  ASSERT_TRUE(Run()) << ErrorList();
+  EXPECT_TRUE(Errors.empty()) << ErrorList();
+  EXPECT_EQ(Column(t, 0), (std::vector<std::string>{"Ann", "- pen", "- ink", "- cup", "Bob", "end"}));
+}
+
 TEST_F(NestedRules, ANestedRuleThatCannotRunIsReportedAndSkipped) {
   TZKReportTableItemInfo* t = AddTable(2, 1, {{"{name}"}, {"{item}"}});
   TZKRowGenerationRule* parent = AddRule(t, 0, 2, "customers");

@@ -214,6 +214,45 @@ TEST_F(TableGeneration, ARuleWithoutRecordsDeletesItsRows) {
   EXPECT_EQ(Column(t, 0), (std::vector<std::string>{"h", "a", "b", "c", "f T"}));
 }
 
+TEST_F(TableGeneration, AnUnknownCountThatTurnsOutEmptyGeneratesNoRow) {
+  Provider.Tables[u"none"]->UnknownCount = true;
+  // Between other rows, the rule's rows go.
+  TZKReportTableItemInfo* t = AddTable(3, 1, {{"h"}, {"row {n}"}, {"f {%title}"}});
+  AddRule(t, 1, 1, "none");
+  // Covering the whole table, the table goes.
+  Para("between");
+  TZKReportTableItemInfo* whole = AddTable(1, 1, {{"row {n}"}});
+  AddRule(whole, 0, 1, "none");
+  Para("after");
+  ASSERT_TRUE(Run()) << ErrorList();
+  EXPECT_TRUE(Errors.empty()) << ErrorList();
+  EXPECT_EQ(Column(t, 0), (std::vector<std::string>{"h", "f T"}));
+  ASSERT_EQ(Data()->GetItemCount(), 3);
+  EXPECT_EQ(ToUtf8(Data()->GetItemTextW(2)), "after");
+}
+
+TEST_F(TableGeneration, AnUnknownCountWithARecordOfEmptyFieldsKeepsItsRow) {
+  Rows("blank").Field("n", zkrftText).Row({Variant::Null()});
+  Provider.Tables[u"blank"]->UnknownCount = true;
+  Provider.Tables[u"blank"]->RefuseForcedCount = true;
+  TZKReportTableItemInfo* t = AddTable(3, 1, {{"h"}, {"row {n}"}, {"f"}});
+  AddRule(t, 1, 1, "blank");
+  ASSERT_TRUE(Run()) << ErrorList();
+  EXPECT_EQ(Column(t, 0), (std::vector<std::string>{"h", "row ", "f"}));
+}
+
+TEST_F(TableGeneration, ACellQueryOfUnknownCountThatTurnsOutEmptyLeavesOneEmptyParagraph) {
+  Provider.Tables[u"none"]->UnknownCount = true;
+  TZKReportTableItemInfo* t = AddTable(1, 1);
+  TZKReportTableCellData* cell = t->GetReportCells(0, 0);
+  cell->SetItemTextW(0, u"cell {n}");
+  cell->SetDataQuery(u"none");
+  ASSERT_TRUE(Run()) << ErrorList();
+  EXPECT_TRUE(Errors.empty()) << ErrorList();
+  ASSERT_EQ(cell->GetItemCount(), 1);
+  EXPECT_EQ(ToUtf8(cell->GetItemTextW(0)), "");
+}
+
 TEST_F(TableGeneration, ARuleWithoutRecordsKeepsTheMergesAndColoursOfTheOtherRows) {
   TZKReportTableItemInfo* t = AddTable(4, 2, {{"Head", ""}, {"{n}", "-"}, {"{n}", "{q}"}, {"f {%title}", ""}});
   const TAlphaColor colours[4] = {0xFF101010, 0xFF202020, 0xFF303030, 0xFF404040};
