@@ -190,6 +190,9 @@ void TZKReportTableItemInfo::AfterPageSplitting(TZKTableItemFormattingInfo* AFmt
       if (k < Offset) k = Offset;
       if (static_cast<size_t>(k) >= entries) k = static_cast<int64_t>(entries) - 1;
       H = part.Positions[static_cast<size_t>(k)] - part.Positions[static_cast<size_t>(Offset)] - extra;
+      // A part that shows less of the cell than its spacing and padding shows
+      // none of its content.
+      if (!(H > 0)) H = 0;
       return true;
     };
     auto lower = [&](int Row, int Col, int64_t Offset) {

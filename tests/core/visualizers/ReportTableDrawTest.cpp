@@ -115,6 +115,28 @@ TEST_F(ReportTableDrawTest, SplitPagesLowerTheCommonHeightToTheVisiblePart) {
   EXPECT_EQ(Fmt()->GetVizualizerSize(0).cx, 80);
 }
 
+TEST_F(ReportTableDrawTest, APartShowingLessThanThePaddingOfARowGivesNoNegativeHeight) {
+  TZKReportBarVisualizer* bar = AddBar();
+  Use(bar, 1, 0);
+  struct Case {
+    const char* Name;
+    TZKMultiDrawItemPart Part;
+  } cases[] = {
+      // 2 of row 1's pixels at the bottom of a page, less 2 x 2 of padding.
+      {"at the bottom", {{0, 1, 2}, {0, 20, 22}, {}}},
+      // 2 pixels at the top of the next page.
+      {"at the top", {{1, 2, 3}, {100, 102, 122}, {1, 0, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Table->Format();
+    TZKMultiDrawItemPartsList parts;
+    parts.Parts.push_back(c.Part);
+    Table->AfterPageSplitting(Fmt(), &parts, nullptr);
+    EXPECT_EQ(Fmt()->GetVizualizerSize(0), TSizeF(80, 0));
+  }
+}
+
 // ---- visualizers in cells ------------------------------------------------------------------------
 
 TEST_F(ReportTableDrawTest, AGeneratedTableDrawsValuesAndATemplateDrawsSamples) {
