@@ -165,6 +165,10 @@ class TZKReportAreaSizeVisualizer : public TZKReportCustomValueVisualizer {
  protected:
   void SetPenAndBrush(TZKFMXCanvas* ZKCanvas, PZKScreenAndDevice PSaD, float PixelsPerInch,
                       TZKReportDrawingMode DrawingMode, TZKStyle* AZKStyle, TZKGraphicInterface* GI) const;
+  // The boxes of the smallest (SqW x SqH) and the largest figure (Wb x Hb)
+  // drawn for a cell of MinCellSize.
+  void GetFigureSizes(const TSizeF& MinCellSize, TZKStyle* AZKStyle, PZKScreenAndDevice PSaD, float PixelsPerInch,
+                      float& SqW, float& SqH, float& Wb, float& Hb) const;
 
  private:
   TZKStyleLength FMinSize = 0;
@@ -216,6 +220,10 @@ class TZKReportGaugeVisualizer : public TZKReportCustomValueVisualizer {
   // The angles of the three zones in degrees (1.8 per per cent); shares
   // adding up to more than 100 are scaled down.
   void GetAngles(double& RedAngle, double& YellowAngle, double& GreenAngle) const;
+  // The diameter box of the dial drawn for a cell of MinCellSize (the dial
+  // is its upper half).
+  TSizeF GetDialSize(const TSizeF& MinCellSize, TZKStyle* AZKStyle, PZKScreenAndDevice PSaD,
+                     float PixelsPerInch) const;
 
   TSizeF GetContentSize(const TSizeF& MinCellSize, TZKStyle* AZKStyle, int PixelsPerInch) override;
   void DisplayValue(TCanvas* Canvas, const TRectF& R, const TSizeF& MinCellSize, const Variant& Value,
@@ -280,6 +288,9 @@ class TZKReportPieVisualizer : public TZKReportCustomValueVisualizer {
   // Pen and brush of the sector (Outline false) or of the outline circle.
   void SetPenAndBrush(TZKFMXCanvas* ZKCanvas, bool Outline, PZKScreenAndDevice PSaD, float PixelsPerInch,
                       TZKReportDrawingMode DrawingMode, TZKStyle* AZKStyle, TZKGraphicInterface* GI) const;
+  // The box of the outline circle drawn for a cell of MinCellSize.
+  TSizeF GetCircleSize(const TSizeF& MinCellSize, TZKStyle* AZKStyle, PZKScreenAndDevice PSaD,
+                       float PixelsPerInch) const;
 
  private:
   TZKStyleLength FLineWidth = 1;
@@ -433,6 +444,9 @@ class TZKReportColoredShapeVisualizer : public TZKReportCustomShapeVisualizer {
  protected:
   void SetPenAndBrush(TZKFMXCanvas* ZKCanvas, TAlphaColor Color, PZKScreenAndDevice PSaD, float PixelsPerInch,
                       TZKReportDrawingMode DrawingMode, TZKStyle* AZKStyle, TZKGraphicInterface* GI) const;
+  // The box of the shape drawn for a cell of MinCellSize.
+  TSizeF GetShapeBoxSize(const TSizeF& MinCellSize, TZKStyle* AZKStyle, PZKScreenAndDevice PSaD,
+                         float PixelsPerInch) const;
 
  private:
   bool FAbsoluteValues = false;
@@ -567,6 +581,10 @@ class TZKReportSignalStrengthVisualizer : public TZKReportCustomValueVisualizer 
   void SetPenAndBrush(TZKFMXCanvas* ZKCanvas, bool Empty, PZKScreenAndDevice PSaD, float PixelsPerInch,
                       TZKReportDrawingMode DrawingMode, TZKStyle* AZKStyle, TZKGraphicInterface* GI,
                       float& PenWidth) const;
+  // The picture drawn for a cell of MinCellSize: W x H, made of parts BW
+  // wide; false when a part would be narrower than a pixel (nothing drawn).
+  bool GetPictureSize(const TSizeF& MinCellSize, TZKStyle* AZKStyle, PZKScreenAndDevice PSaD, float PixelsPerInch,
+                      float& W, float& H, float& BW) const;
   // One slice of the wedge Wd: the part P below the line from Wd's
   // bottom-left to its top-right corner, inset by half the pen width.
   void DrawSignalWedge(const TRectF& Wd, const TRectF& P, TZKFMXCanvas* ZKCanvas, TZKGraphicInterface* GI,

@@ -64,7 +64,44 @@ TSizeF TZKReportAreaSizeVisualizer::GetContentSize(const TSizeF& MinCellSize, TZ
     w = std::min(w, maxPx + 2 * hm);
     h = std::min(h, maxPx + 2 * vm);
   }
-  return {w, h};
+  float sqW, sqH, wb, hb;
+  GetFigureSizes(MinCellSize, AZKStyle, nullptr, static_cast<float>(PixelsPerInch), sqW, sqH, wb, hb);
+  TSizeF content = HoldPlacedPicture(*this, {w, h}, wb, hb, hm, vm);
+  // Centred, the figure's box is the content less both margins: it must not
+  // be empty.
+  if (GetHAlign() == zkchaCenter && !(content.cx > 2 * hm)) content.cx = wb + 2 * hm;
+  if (GetVAlign() == zkcva2Center && !(content.cy > 2 * vm)) content.cy = hb + 2 * vm;
+  return content;
+}
+
+void TZKReportAreaSizeVisualizer::GetFigureSizes(const TSizeF& MinCellSize, TZKStyle* AZKStyle,
+                                                 PZKScreenAndDevice PSaD, float PixelsPerInch, float& SqW, float& SqH,
+                                                 float& Wb, float& Hb) const {
+  const float hm = ZKReportLengthToPixels(GetHMargin(), AZKStyle, PSaD, PixelsPerInch, false);
+  const float vm = ZKReportLengthToPixels(GetVMargin(), AZKStyle, PSaD, PixelsPerInch, true);
+  const float minW = ZKReportLengthToPixels(FMinSize, AZKStyle, PSaD, PixelsPerInch, false);
+  const float minH = ZKReportLengthToPixels(FMinSize, AZKStyle, PSaD, PixelsPerInch, true);
+  // The largest figure is never smaller than the smallest one.
+  const float maxW = std::max(ZKReportLengthToPixels(FMaxSize, AZKStyle, PSaD, PixelsPerInch, false), minW);
+  const float maxH = std::max(ZKReportLengthToPixels(FMaxSize, AZKStyle, PSaD, PixelsPerInch, true), minH);
+  // The smallest figure.
+  SqW = 0;
+  SqH = 0;
+  EmbedSquare(minW, minH, SqW, SqH, 100, PSaD);
+  // The largest figure.
+  Wb = MinCellSize.cx - 2 * hm;
+  Hb = MinCellSize.cy - 2 * vm;
+  if (!(Wb >= 1)) Wb = 1;
+  if (!(Hb >= 1)) Hb = 1;
+  if (FMaxSize > 0) {
+    if (maxW < Wb) Wb = maxW;
+    if (maxH < Hb) Hb = maxH;
+  }
+  EmbedSquare(Wb, Hb, Wb, Hb, 100, PSaD);
+  if (Wb < SqW || Hb < SqH) {
+    Wb = SqW;
+    Hb = SqH;
+  }
 }
 
 void TZKReportAreaSizeVisualizer::DisplayValue(TCanvas* Canvas, const TRectF& R, const TSizeF& MinCellSize,
@@ -80,31 +117,12 @@ void TZKReportAreaSizeVisualizer::DisplayValue(TCanvas* Canvas, const TRectF& R,
   }
   const float hm = ZKReportLengthToPixels(GetHMargin(), AZKStyle, PSaD, PixelsPerInch, false);
   const float vm = ZKReportLengthToPixels(GetVMargin(), AZKStyle, PSaD, PixelsPerInch, true);
-  const float minW = ZKReportLengthToPixels(FMinSize, AZKStyle, PSaD, PixelsPerInch, false);
-  const float minH = ZKReportLengthToPixels(FMinSize, AZKStyle, PSaD, PixelsPerInch, true);
-  // 2. The largest figure is never smaller than the smallest one.
-  const float maxW = std::max(ZKReportLengthToPixels(FMaxSize, AZKStyle, PSaD, PixelsPerInch, false), minW);
-  const float maxH = std::max(ZKReportLengthToPixels(FMaxSize, AZKStyle, PSaD, PixelsPerInch, true), minH);
   const bool circle = FShape != zkrsshSquare;
 
-  // 3. The smallest figure.
-  float sqW = 0, sqH = 0;
-  EmbedSquare(minW, minH, sqW, sqH, 100, PSaD);
+  // 2-4. The smallest and the largest figure.
+  float sqW, sqH, wb, hb;
+  GetFigureSizes(MinCellSize, AZKStyle, PSaD, PixelsPerInch, sqW, sqH, wb, hb);
   const double minArea = circle ? Pi * sqW * sqH / 4 : double(sqW) * sqH;
-
-  // 4. The largest figure.
-  float wb = MinCellSize.cx - 2 * hm, hb = MinCellSize.cy - 2 * vm;
-  if (!(wb >= 1)) wb = 1;
-  if (!(hb >= 1)) hb = 1;
-  if (FMaxSize > 0) {
-    if (maxW < wb) wb = maxW;
-    if (maxH < hb) hb = maxH;
-  }
-  EmbedSquare(wb, hb, wb, hb, 100, PSaD);
-  if (wb < sqW || hb < sqH) {
-    wb = sqW;
-    hb = sqH;
-  }
 
   // 5. The figure's area.
   const double maxArea = circle ? Pi * wb * hb / 4 : double(wb) * hb;

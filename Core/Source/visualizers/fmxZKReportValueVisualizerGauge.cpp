@@ -98,18 +98,37 @@ void TZKReportGaugeVisualizer::GetAngles(double& RedAngle, double& YellowAngle, 
   GreenAngle = 180 - RedAngle - YellowAngle;
 }
 
+TSizeF TZKReportGaugeVisualizer::GetDialSize(const TSizeF& MinCellSize, TZKStyle* AZKStyle, PZKScreenAndDevice PSaD,
+                                             float PixelsPerInch) const {
+  const float hm = ZKReportLengthToPixels(GetHMargin(), AZKStyle, PSaD, PixelsPerInch, false);
+  const float vm = ZKReportLengthToPixels(GetVMargin(), AZKStyle, PSaD, PixelsPerInch, true);
+  float w = MinCellSize.cx - 2 * hm, h = MinCellSize.cy - 2 * vm;
+  if (!(w >= 1)) w = 1;
+  if (!(h >= 1)) h = 1;
+  if (FMaxSize > 0) {
+    const float maxW = ZKReportLengthToPixels(FMaxSize, AZKStyle, PSaD, PixelsPerInch, false);
+    const float maxH = ZKReportLengthToPixels(FMaxSize, AZKStyle, PSaD, PixelsPerInch, true);
+    if (maxW < w) w = maxW;
+    if (maxH < h) h = maxH;
+  }
+  EmbedSquare(w, h, w, h, 100, PSaD);
+  return {w, h};
+}
+
 TSizeF TZKReportGaugeVisualizer::GetContentSize(const TSizeF& MinCellSize, TZKStyle* AZKStyle, int PixelsPerInch) {
   float s = std::min(MinCellSize.cx, MinCellSize.cy);
   if (!(s >= 1)) s = 1;
   float w = s, h = s / 2 + 1;
+  const float hm = LengthToPixels(GetHMargin(), AZKStyle, PixelsPerInch);
+  const float vm = LengthToPixels(GetVMargin(), AZKStyle, PixelsPerInch);
   if (FMaxSize > 0) {
     const float maxPx = LengthToPixels(FMaxSize, AZKStyle, PixelsPerInch);
-    const float hm = LengthToPixels(GetHMargin(), AZKStyle, PixelsPerInch);
-    const float vm = LengthToPixels(GetVMargin(), AZKStyle, PixelsPerInch);
     w = std::min(w, maxPx + 2 * hm);
     h = std::min(h, maxPx + 2 * vm);
   }
-  return {w, h};
+  // The dial is placed by its upper half; one more pixel holds its base line.
+  const TSizeF dial = GetDialSize(MinCellSize, AZKStyle, nullptr, static_cast<float>(PixelsPerInch));
+  return HoldPlacedPicture(*this, {w, h}, dial.cx, dial.cy / 2 + 1, hm, vm);
 }
 
 void TZKReportGaugeVisualizer::DisplayValue(TCanvas* Canvas, const TRectF& R, const TSizeF& MinCellSize,
@@ -128,16 +147,8 @@ void TZKReportGaugeVisualizer::DisplayValue(TCanvas* Canvas, const TRectF& R, co
   const float vm = ZKReportLengthToPixels(GetVMargin(), AZKStyle, PSaD, PixelsPerInch, true);
 
   // 2. The dial's diameter.
-  float w = MinCellSize.cx - 2 * hm, h = MinCellSize.cy - 2 * vm;
-  if (!(w >= 1)) w = 1;
-  if (!(h >= 1)) h = 1;
-  if (FMaxSize > 0) {
-    const float maxW = ZKReportLengthToPixels(FMaxSize, AZKStyle, PSaD, PixelsPerInch, false);
-    const float maxH = ZKReportLengthToPixels(FMaxSize, AZKStyle, PSaD, PixelsPerInch, true);
-    if (maxW < w) w = maxW;
-    if (maxH < h) h = maxH;
-  }
-  EmbedSquare(w, h, w, h, 100, PSaD);
+  const TSizeF dial = GetDialSize(MinCellSize, AZKStyle, PSaD, PixelsPerInch);
+  const float w = dial.cx, h = dial.cy;
 
   // 3. The rectangle of the whole circle whose upper half is the dial.
   TRectF box = GetVisualizerRect(R, w, h / 2, hm, vm);

@@ -2,6 +2,7 @@
 // module's interface).
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -49,6 +50,19 @@ inline TAlphaColor VisualizerOutlineColor(bool Gradient, bool LineUsesFillColor,
   if (!Gradient && LineUsesFillColor && Fill != 0) return ZK_ChangeColorLuminance(Fill, 0.5);
   if (Line != 0) return Line;
   return 0xFFC0C0C0;
+}
+
+// A content size grown, where it must be, so that a Width x Height picture
+// placed in it as GetVisualizerRect places it (the margins on the side of a
+// left/right or top/bottom alignment) lies wholly inside: an exported
+// picture then holds all that the cell shows, margin included.
+inline TSizeF HoldPlacedPicture(const TZKReportCustomValueVisualizer& V, TSizeF Content, float Width, float Height,
+                                float HMarginPx, float VMarginPx) {
+  const float needW = Width + (V.GetHAlign() == zkchaCenter ? 0.0f : std::max(HMarginPx, 0.0f));
+  const float needH = Height + (V.GetVAlign() == zkcva2Center ? 0.0f : std::max(VMarginPx, 0.0f));
+  if (needW > Content.cx) Content.cx = needW;
+  if (needH > Content.cy) Content.cy = needH;
+  return Content;
 }
 
 // True for a finite number.

@@ -60,18 +60,32 @@ void TZKReportPieVisualizer::SetPenAndBrush(TZKFMXCanvas* ZKCanvas, bool Outline
   }
 }
 
+TSizeF TZKReportPieVisualizer::GetCircleSize(const TSizeF& MinCellSize, TZKStyle* AZKStyle, PZKScreenAndDevice PSaD,
+                                             float PixelsPerInch) const {
+  const float hm = ZKReportLengthToPixels(GetHMargin(), AZKStyle, PSaD, PixelsPerInch, false);
+  const float vm = ZKReportLengthToPixels(GetVMargin(), AZKStyle, PSaD, PixelsPerInch, true);
+  float w = std::max(1.0f, MinCellSize.cx - 2 * hm), h = std::max(1.0f, MinCellSize.cy - 2 * vm);
+  if (FMaxSize > 0) {
+    w = std::min(w, ZKReportLengthToPixels(FMaxSize, AZKStyle, PSaD, PixelsPerInch, false));
+    h = std::min(h, ZKReportLengthToPixels(FMaxSize, AZKStyle, PSaD, PixelsPerInch, true));
+  }
+  EmbedSquare(w, h, w, h, 100, PSaD);
+  return {w, h};
+}
+
 TSizeF TZKReportPieVisualizer::GetContentSize(const TSizeF& MinCellSize, TZKStyle* AZKStyle, int PixelsPerInch) {
   float s = std::min(MinCellSize.cx, MinCellSize.cy);
   if (!(s >= 1)) s = 1;
   float w = s, h = s;
+  const float hm = LengthToPixels(GetHMargin(), AZKStyle, PixelsPerInch);
+  const float vm = LengthToPixels(GetVMargin(), AZKStyle, PixelsPerInch);
   if (FMaxSize > 0) {
     const float maxPx = LengthToPixels(FMaxSize, AZKStyle, PixelsPerInch);
-    const float hm = LengthToPixels(GetHMargin(), AZKStyle, PixelsPerInch);
-    const float vm = LengthToPixels(GetVMargin(), AZKStyle, PixelsPerInch);
     w = std::min(w, maxPx + 2 * hm);
     h = std::min(h, maxPx + 2 * vm);
   }
-  return {w, h};
+  const TSizeF circle = GetCircleSize(MinCellSize, AZKStyle, nullptr, static_cast<float>(PixelsPerInch));
+  return HoldPlacedPicture(*this, {w, h}, circle.cx, circle.cy, hm, vm);
 }
 
 void TZKReportPieVisualizer::DisplayValue(TCanvas* Canvas, const TRectF& R, const TSizeF& MinCellSize,
@@ -93,12 +107,8 @@ void TZKReportPieVisualizer::DisplayValue(TCanvas* Canvas, const TRectF& R, cons
   const float gapY = ZKReportLengthToPixels(FGap, AZKStyle, PSaD, PixelsPerInch, true);
 
   // 3-5. A physically square box.
-  float w = std::max(1.0f, MinCellSize.cx - 2 * hm), h = std::max(1.0f, MinCellSize.cy - 2 * vm);
-  if (FMaxSize > 0) {
-    w = std::min(w, ZKReportLengthToPixels(FMaxSize, AZKStyle, PSaD, PixelsPerInch, false));
-    h = std::min(h, ZKReportLengthToPixels(FMaxSize, AZKStyle, PSaD, PixelsPerInch, true));
-  }
-  EmbedSquare(w, h, w, h, 100, PSaD);
+  const TSizeF circle = GetCircleSize(MinCellSize, AZKStyle, PSaD, PixelsPerInch);
+  const float w = circle.cx, h = circle.cy;
 
   // 6. The outline rectangle.
   TRectF box = GetVisualizerRect(R, w, h, hm, vm);

@@ -209,6 +209,23 @@ TSizeF TZKReportColoredShapeVisualizer::GetContentSize(const TSizeF& MinCellSize
     h = std::min(h, m + 2 * vm);
   }
   EmbedSquare(w, h, w, h, GetShapeScaleX(), nullptr);
+  const TSizeF box = GetShapeBoxSize(MinCellSize, AZKStyle, nullptr, static_cast<float>(PixelsPerInch));
+  return HoldPlacedPicture(*this, {w, h}, box.cx, box.cy, LengthToPixels(GetHMargin(), AZKStyle, PixelsPerInch),
+                           LengthToPixels(GetVMargin(), AZKStyle, PixelsPerInch));
+}
+
+TSizeF TZKReportColoredShapeVisualizer::GetShapeBoxSize(const TSizeF& MinCellSize, TZKStyle* AZKStyle,
+                                                        PZKScreenAndDevice PSaD, float PixelsPerInch) const {
+  const float hm = ZKReportLengthToPixels(GetHMargin(), AZKStyle, PSaD, PixelsPerInch, false);
+  const float vm = ZKReportLengthToPixels(GetVMargin(), AZKStyle, PSaD, PixelsPerInch, true);
+  float w = MinCellSize.cx - 2 * hm, h = MinCellSize.cy - 2 * vm;
+  if (!(w >= 1)) w = 1;
+  if (!(h >= 1)) h = 1;
+  if (FMaxSize > 0) {
+    w = std::min(w, static_cast<float>(ZKReportLengthToPixels(FMaxSize, AZKStyle, PSaD, PixelsPerInch, false)));
+    h = std::min(h, static_cast<float>(ZKReportLengthToPixels(FMaxSize, AZKStyle, PSaD, PixelsPerInch, true)));
+  }
+  EmbedSquare(w, h, w, h, GetShapeScaleX(), PSaD);
   return {w, h};
 }
 
@@ -225,16 +242,9 @@ void TZKReportColoredShapeVisualizer::DisplayValue(TCanvas* Canvas, const TRectF
   // 3-6. The shape's box.
   const float hm = ZKReportLengthToPixels(GetHMargin(), AZKStyle, PSaD, PixelsPerInch, false);
   const float vm = ZKReportLengthToPixels(GetVMargin(), AZKStyle, PSaD, PixelsPerInch, true);
-  float w = MinCellSize.cx - 2 * hm, h = MinCellSize.cy - 2 * vm;
-  if (!(w >= 1)) w = 1;
-  if (!(h >= 1)) h = 1;
-  if (FMaxSize > 0) {
-    w = std::min(w, static_cast<float>(ZKReportLengthToPixels(FMaxSize, AZKStyle, PSaD, PixelsPerInch, false)));
-    h = std::min(h, static_cast<float>(ZKReportLengthToPixels(FMaxSize, AZKStyle, PSaD, PixelsPerInch, true)));
-  }
-  EmbedSquare(w, h, w, h, GetShapeScaleX(), PSaD);
+  const TSizeF size = GetShapeBoxSize(MinCellSize, AZKStyle, PSaD, PixelsPerInch);
   // 7.
-  const TRectF box = GetVisualizerRect(R, w, h, hm, vm);
+  const TRectF box = GetVisualizerRect(R, size.cx, size.cy, hm, vm);
 
   // 8.
   TZKVisualizerDrawing d(Canvas, InPaintMethod);

@@ -99,7 +99,37 @@ TSizeF TZKReportSignalStrengthVisualizer::GetContentSize(const TSizeF& MinCellSi
     w = std::min(w, m + 2 * hm);
     h = std::min(h, m + 2 * vm);
   }
-  return {w, h};
+  float pw, ph, bw;
+  if (FPartsCount < 1 || FPartsCount > VisualizerMaxPartCount ||
+      !GetPictureSize(MinCellSize, AZKStyle, nullptr, static_cast<float>(PixelsPerInch), pw, ph, bw))
+    return {w, h};
+  return HoldPlacedPicture(*this, {w, h}, pw, ph, LengthToPixels(GetHMargin(), AZKStyle, PixelsPerInch),
+                           LengthToPixels(GetVMargin(), AZKStyle, PixelsPerInch));
+}
+
+bool TZKReportSignalStrengthVisualizer::GetPictureSize(const TSizeF& MinCellSize, TZKStyle* AZKStyle,
+                                                       PZKScreenAndDevice PSaD, float PixelsPerInch, float& W,
+                                                       float& H, float& BW) const {
+  const int n = FPartsCount;
+  const float hm = ZKReportLengthToPixels(GetHMargin(), AZKStyle, PSaD, PixelsPerInch, false);
+  const float vm = ZKReportLengthToPixels(GetVMargin(), AZKStyle, PSaD, PixelsPerInch, true);
+  const float sp = ZKReportLengthToPixels(FSpacing, AZKStyle, PSaD, PixelsPerInch, false);
+  // A physically square picture.
+  float w = MinCellSize.cx - 2 * hm, h = MinCellSize.cy - 2 * vm;
+  if (!(w >= 1)) w = 1;
+  if (!(h >= 1)) h = 1;
+  if (FMaxSize > 0) {
+    w = std::min(w, static_cast<float>(ZKReportLengthToPixels(FMaxSize, AZKStyle, PSaD, PixelsPerInch, false)));
+    h = std::min(h, static_cast<float>(ZKReportLengthToPixels(FMaxSize, AZKStyle, PSaD, PixelsPerInch, true)));
+  }
+  EmbedSquare(w, h, w, h, 100, PSaD);
+  // Whole part widths; the picture shrinks to them.
+  const float bwRaw = (w - static_cast<float>(n - 1) * sp) / static_cast<float>(n);
+  if (!(bwRaw >= 1) || !IsFiniteNumber(bwRaw)) return false;
+  BW = std::trunc(bwRaw);
+  W = (BW + sp) * static_cast<float>(n) - sp;
+  H = h;
+  return true;
 }
 
 void TZKReportSignalStrengthVisualizer::DisplayValue(TCanvas* Canvas, const TRectF& R, const TSizeF& MinCellSize,
@@ -117,21 +147,9 @@ void TZKReportSignalStrengthVisualizer::DisplayValue(TCanvas* Canvas, const TRec
   const float vm = ZKReportLengthToPixels(GetVMargin(), AZKStyle, PSaD, PixelsPerInch, true);
   const float sp = ZKReportLengthToPixels(FSpacing, AZKStyle, PSaD, PixelsPerInch, false);
 
-  // 3-5. A physically square picture.
-  float w = MinCellSize.cx - 2 * hm, h = MinCellSize.cy - 2 * vm;
-  if (!(w >= 1)) w = 1;
-  if (!(h >= 1)) h = 1;
-  if (FMaxSize > 0) {
-    w = std::min(w, static_cast<float>(ZKReportLengthToPixels(FMaxSize, AZKStyle, PSaD, PixelsPerInch, false)));
-    h = std::min(h, static_cast<float>(ZKReportLengthToPixels(FMaxSize, AZKStyle, PSaD, PixelsPerInch, true)));
-  }
-  EmbedSquare(w, h, w, h, 100, PSaD);
-
-  // 6-7. Whole part widths; the picture shrinks to them.
-  const float bwRaw = (w - static_cast<float>(n - 1) * sp) / static_cast<float>(n);
-  if (!(bwRaw >= 1) || !IsFiniteNumber(bwRaw)) return;
-  const float bw = std::trunc(bwRaw);
-  w = (bw + sp) * static_cast<float>(n) - sp;
+  // 3-7. A physically square picture of whole part widths.
+  float w, h, bw;
+  if (!GetPictureSize(MinCellSize, AZKStyle, PSaD, PixelsPerInch, w, h, bw)) return;
 
   // 8-9. Placement and the number of filled parts.
   TRectF box = GetVisualizerRect(R, w, h, hm, vm);
