@@ -6,12 +6,15 @@
 //              database that serves every example's data queries;
 //   template   a template: one paragraph per line; lines beginning with "|"
 //              are the rows of a report table ("<" merges a cell into its
-//              left neighbour, "^" into the cell above); lines beginning with
-//              "@" set what a template designer sets outside the text (data
-//              queries, rules, scripts, cross-tabulation, colour scales, bars)
-//              or what the host sets (variables, the language);
-//   output     the generated document as text, in the same notation
-//              ("output colors" adds cells' background colours as [#rrggbb],
+//              left neighbour, "^" into the cell above); a line beginning
+//              with "#." is a paragraph of a numbered list (one list style,
+//              numbers "1.", "2.", ...); lines beginning with "@" set what a
+//              template designer sets outside the text (data queries, rules,
+//              scripts, cross-tabulation, colour scales, bars) or what the
+//              host sets (variables, the language);
+//   output     the generated document as text, in the same notation (a list
+//              paragraph shows its number after the "#": "#1. text";
+//              "output colors" adds cells' background colours as [#rrggbb],
 //              "output values" adds the values cells keep for their
 //              visualizers as <value>);
 //   errors     the errors the run reported, one per line, as the guide's
@@ -47,6 +50,7 @@
 #include "scrivane/RectItem.h"
 #include "scrivane/Scrivane.h"
 #include "scrivane/TableItem.h"
+#include "scrivane/TextItem.h"
 #include "scrivane/ZKData.h"
 #include "support/SQLiteQueries.h"
 #include "visualizers/fmxZKReportValueVisualizer.h"
@@ -278,6 +282,11 @@ class TTemplateBuilder {
       FlushTable();
       FTable = nullptr;
       FRule = nullptr;
+      if (StartsWith(line, "#.")) {
+        FDoc.GetZKData()->AddListMarker(NumberedList(), 0, 0);
+        FDoc.GetZKData()->AddNLW(UTF8ToString(Trim(line.substr(2))), 0, -1);
+        continue;
+      }
       FDoc.GetZKData()->AddNLW(UTF8ToString(line), 0, 0);
     }
     FlushTable();
@@ -285,6 +294,19 @@ class TTemplateBuilder {
   }
 
  private:
+  // The list style of "#." paragraphs, made when the first one comes:
+  // decimal numbers followed by a full stop.
+  int NumberedList() {
+    if (FListNo < 0) {
+      TZKListStyles& lists = FDoc.GetStyle()->GetListStyles();
+      TZKListLevel* level = lists.Add()->AddLevel();
+      level->SetListType(zkltDecimal);
+      level->SetFormatString(u"%0:s.");
+      FListNo = lists.GetCount() - 1;
+    }
+    return FListNo;
+  }
+
   void FlushTable() {
     if (FRows.empty()) return;
     size_t cols = 0;
@@ -417,6 +439,7 @@ class TTemplateBuilder {
   TZKRowGenerationRule* FRule = nullptr;
   std::map<std::string, TZKRowGenerationNestedRule*> FNested;
   std::map<TZKReportScript, std::string> FDocScripts;
+  int FListNo = -1;
 };
 
 // ---- the document as text ------------------------------------------------------------------
@@ -438,6 +461,9 @@ struct TRender {
       if (auto* t = ObjectAs<TZKTableItemInfo>(const_cast<TCustomZKItemInfo*>(item))) {
         if (!out.empty() && out.back() != '\n') out += "\n";
         out += Table(*t);
+      } else if (ObjectAs<TZKListMarkerItemInfo>(const_cast<TCustomZKItemInfo*>(item))) {
+        // The number the marker shows, as the document counts it.
+        out += "#" + UTF8Encode(const_cast<TCustomZKData&>(D).GetMarkerText(i)) + " ";
       } else if (auto* g = ObjectAs<TZKGraphicItemInfo>(const_cast<TCustomZKItemInfo*>(item))) {
         int w = g->GetImageWidth(), h = g->GetImageHeight();
         if (w <= 0 && g->GetGraphic()) w = g->GetGraphic()->GetWidth();
