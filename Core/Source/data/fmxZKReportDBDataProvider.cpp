@@ -96,10 +96,17 @@ TZKReportDBQueryProcessor::~TZKReportDBQueryProcessor() {
 }
 
 bool TZKReportDBQueryProcessor::Execute() {
-  if (!FDataSet) return false;
+  SetExecuteError(UnicodeString());
+  if (!FDataSet) {
+    SetExecuteError(u"no dataset");
+    return false;
+  }
   try {
     FDataSet->SetActive(true);
-    if (!FDataSet->GetActive()) return false;
+    if (!FDataSet->GetActive()) {
+      SetExecuteError(u"the dataset did not open");
+      return false;
+    }
     if (FUseRecordCount == zkrrcmUseIfAvailable && !FSupportsRecordCountByDefault) {
       try {
         FDataSet->Last();
@@ -127,7 +134,11 @@ bool TZKReportDBQueryProcessor::Execute() {
         break;
     }
     return true;
-  } catch (const std::exception&) {
+  } catch (const Exception& E) {
+    SetExecuteError(E.Message());
+    return false;
+  } catch (const std::exception& E) {
+    SetExecuteError(UTF8ToString(E.what()));
     return false;
   }
 }

@@ -74,7 +74,9 @@ constexpr int32_t ZKReportUnknownRecordCount = 2147483647;
 //
 // Contract every implementation keeps:
 //   - Execute runs the query; the record current afterwards is the first one.
-//     False: the query could not be run.
+//     False: the query could not be run; GetExecuteError then tells why when
+//     the processor knows (a database processor keeps the database's own
+//     message, such as "no such table: orders").
 //   - GetRecordCount, asked after Execute: 0 = no record;
 //     ZKReportUnknownRecordCount = not known and maybe above zero; anything else
 //     is the exact count. ForceRecordCount makes the count exact when a caller
@@ -167,9 +169,17 @@ class TZKReportQueryProcessor : public TPersistent {
   // anything else: unknown.
   static TZKReportFieldType GetVariantType(const Variant& V) noexcept;
 
+  // Why the last Execute failed; empty after a successful Execute or when the
+  // processor gave no reason.
+  const UnicodeString& GetExecuteError() const { return FExecuteError; }
+
  protected:
   // Raises EScrivaneError "The method <MethodName> is not supported in <class name>".
   [[noreturn]] void RaiseMethodError(const UnicodeString& MethodName) const;
+  void SetExecuteError(const UnicodeString& Reason) { FExecuteError = Reason; }
+
+ private:
+  UnicodeString FExecuteError;
 };
 
 class TZKReportStandardQueryProcessor;

@@ -406,6 +406,14 @@ class TCustomZKReportGenerator : public TComponent {
   bool GetResult() const { return FResult.load(); }
   // The calculator of the run in progress (null outside a run).
   TZKExpressionCalculator* GetCalculator() const { return FCalculator; }
+  // Why the data query of the latest zkrgeQueryExecution error could not run:
+  // the reason its query processor gave, or the message of the exception it
+  // raised (for an SQLite database, SQLite's own text such as "no such
+  // table: orders" or "file is not a database"). An OnError handler reads it
+  // for that code, and for the expression error of a query() call whose query
+  // failed; it stays until the next data query runs. Empty when the processor
+  // gave no reason.
+  const UnicodeString& GetQueryErrorReason() const { return FQueryErrorReason; }
 
   // ---- events ----------------------------------------------------------------------
   TZKCreateQueryProcessorEvent OnCreateQueryProcessor;
@@ -567,6 +575,9 @@ class TCustomZKReportGenerator : public TComponent {
   // false when the scan stopped the run, or when an error text landed inside
   // the query (then the query is refused and Refused is set).
   bool PrepareDataQuery(UnicodeString& DataQuery, TZKReportGenerationSession* Session, bool& Refused);
+  // Runs the processor's Execute without letting an exception out; on failure
+  // the reason is kept for GetQueryErrorReason.
+  bool ExecuteQueryProcessor(TZKReportQueryProcessor* QueryProcessor);
 
   // ---- expressions (expr) ------------------------------------------------------------
   bool GetIdentifierValue(const UnicodeString& S, TObject* Session, Variant& V, int32_t& Error);
@@ -642,6 +653,7 @@ class TCustomZKReportGenerator : public TComponent {
   // in it are kept inside literals), and the error texts that landed in it.
   UnicodeString* FQueryText = nullptr;
   int FQueryErrorCount = 0;
+  UnicodeString FQueryErrorReason;
 
   // False once the destructor has started: code that regains control after
   // a handler call checks it before it touches the generator again.

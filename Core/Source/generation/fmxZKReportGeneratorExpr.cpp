@@ -268,13 +268,7 @@ bool TCustomZKReportGenerator::CalcQuery(TZKReportGenerationSession* Session, co
     Error = zkrgeFuncCannotBeCalculated;
     return false;
   }
-  bool executed = false;
-  try {
-    executed = processor->Execute();
-  } catch (const Exception&) {
-  } catch (const std::exception&) {
-  }
-  if (!executed) {
+  if (!ExecuteQueryProcessor(processor.get())) {
     Error = zkrgeQueryExecution;
     return false;
   }

@@ -180,6 +180,20 @@ bool TCustomZKReportGenerator::PrepareDataQuery(UnicodeString& DataQuery, TZKRep
 
 // ---- processors ----------------------------------------------------------------------------------
 
+bool TCustomZKReportGenerator::ExecuteQueryProcessor(TZKReportQueryProcessor* QueryProcessor) {
+  FQueryErrorReason.clear();
+  bool executed = false;
+  try {
+    executed = QueryProcessor->Execute();
+  } catch (const Exception& E) {
+    FQueryErrorReason = E.Message();
+  } catch (const std::exception& E) {
+    FQueryErrorReason = UTF8ToString(E.what());
+  }
+  if (!executed && FQueryErrorReason.empty()) FQueryErrorReason = QueryProcessor->GetExecuteError();
+  return executed;
+}
+
 bool TCustomZKReportGenerator::CreateQueryProcessor(const UnicodeString& DataQuery, TZKReportGenerationSession* Session,
                                                     std::unique_ptr<TZKReportQueryProcessor>& QueryProcessor) {
   QueryProcessor.reset();
@@ -286,13 +300,7 @@ bool TCustomZKReportGenerator::ProcessMainDataQuery(TCustomScrivane* Control, TZ
   if (!refused && !CreateQueryProcessor(query, Session, processor)) return false;
   if (!processor) return ShowError(zkrgeNoQueryProcessor, Control, query);
   if (!ShowDataQueryProgress(nullptr, nullptr, zkrpsExecutingQuery, Session->GetCount() + 1, 0)) return false;
-  bool executed = false;
-  try {
-    executed = processor->Execute();
-  } catch (const Exception&) {
-  } catch (const std::exception&) {
-  }
-  if (!executed) {
+  if (!ExecuteQueryProcessor(processor.get())) {
     processor.reset();
     return ShowError(zkrgeQueryExecution, Control, query);
   }

@@ -151,13 +151,7 @@ bool TZKReportTableGenerator::PrepareQuery(const UnicodeString& Query, UnicodeSt
 }
 
 bool TZKReportTableGenerator::ExecuteQuery(TZKReportQueryProcessor* QP) {
-  try {
-    return QP->Execute();
-  } catch (const Exception&) {
-    return false;
-  } catch (const std::exception&) {
-    return false;
-  }
+  return FGenerator->ExecuteQueryProcessor(QP);
 }
 
 void TZKReportTableGenerator::FireProcessRecord(TZKRowGenerationCustomRule* Rule, TZKReportTableCellData* Cell,

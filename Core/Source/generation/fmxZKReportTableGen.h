@@ -233,7 +233,7 @@ class TZKReportTableGenerator {
   bool PrepareQuery(const UnicodeString& Query, UnicodeString& Prepared,
                     std::unique_ptr<TZKReportQueryProcessor>& QP);
   // Runs a processor's query; an exception counts as a failure.
-  static bool ExecuteQuery(TZKReportQueryProcessor* QP);
+  bool ExecuteQuery(TZKReportQueryProcessor* QP);
   void FireProcessRecord(TZKRowGenerationCustomRule* Rule, TZKReportTableCellData* Cell, int32_t RecNo,
                          TZKReportQueryProcessor* QP);
   void FireRuleFinished(TZKRowGenerationCustomRule* Rule, int32_t FirstRow, int32_t RowCount,
