@@ -33,3 +33,11 @@ endif()
 if(TARGET test_generation)
   target_link_libraries(test_generation PRIVATE zk_examples)
 endif()
+
+# The tests of the example hosts run the programs themselves, to check their
+# exit codes and the files they leave.
+if(TARGET test_generation)
+  add_dependencies(test_generation example_orders example_letters)
+  target_compile_definitions(test_generation PRIVATE ZK_EXAMPLE_ORDERS="$<TARGET_FILE:example_orders>"
+                                                     ZK_EXAMPLE_LETTERS="$<TARGET_FILE:example_letters>")
+endif()

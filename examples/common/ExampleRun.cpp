@@ -168,4 +168,20 @@ std::string DescribeError(TZKReportGeneratorError Code, const UnicodeString& Rel
   return UTF8Encode(group + u": " + out);
 }
 
+void TErrorLog::Attach(TCustomZKReportGenerator& Gen) {
+  Gen.OnError = [this](TCustomZKReportGenerator* Sender, TZKReportGeneratorError Code, const UnicodeString& Text,
+                       TObject* Obj, bool& Proceed) {
+    ++FCount;
+    std::string line = DescribeError(Code, Text, Obj);
+    const bool queryFailed = Code == zkrgeQueryExecution || Code == zkrgeNoQueryProcessor;
+    if (Code == zkrgeQueryExecution && !Sender->GetQueryErrorReason().empty())
+      line += " (" + UTF8Encode(Sender->GetQueryErrorReason()) + ")";
+    if (FOutput) std::printf("\n%s: %s\n", FLabel.c_str(), line.c_str());
+    if (queryFailed) {
+      if (FFatal.empty()) FFatal = line;
+      Proceed = false;
+    }
+  };
+}
+
 }  // namespace zkexample

@@ -83,4 +83,32 @@ void SaveDocument(zk::TCustomScrivane& Doc, const std::string& Path, const std::
 std::string DescribeError(zk::TZKReportGeneratorError Code, const zk::UnicodeString& RelatedText,
                           zk::TObject* RelatedObject);
 
+// The error handling of an example host. Attached to a generator, it prints
+// every error as a line "<Label>: <group>: <message>", followed for a data
+// query that could not run by the database's reason ("no such table:
+// orders"). Such a failure stops the run: without its data the report would
+// be a wrong one, so the host writes nothing and exits non-zero. Other errors
+// (a bad field, a wrong format) let the run go on; the host writes the
+// report with its error texts and exits non-zero as well.
+class TErrorLog {
+ public:
+  explicit TErrorLog(std::string Label) : FLabel(std::move(Label)) {}
+
+  // Sets Gen's error handler (called in the main thread for a threaded run).
+  void Attach(zk::TCustomZKReportGenerator& Gen);
+
+  // How many errors were reported.
+  int GetCount() const { return FCount; }
+  // The first error that stopped the run, as it was printed (empty when none).
+  const std::string& GetFatal() const { return FFatal; }
+  // Lines are written only when Output is true (tests switch it off).
+  void SetOutput(bool Value) { FOutput = Value; }
+
+ private:
+  std::string FLabel;
+  std::string FFatal;
+  int FCount = 0;
+  bool FOutput = true;
+};
+
 }  // namespace zkexample

@@ -62,23 +62,20 @@ int main(int argc, char** argv) {
 
     TZKReportGenerator gen;
     gen.SetDataProvider(&provider);
-    int errors = 0;
-    gen.OnError = [&](TCustomZKReportGenerator*, TZKReportGeneratorError Code, const UnicodeString& Text,
-                      TObject* Obj, bool&) {
-      ++errors;
-      std::printf("\nletters: %s\n", DescribeError(Code, Text, Obj).c_str());
-    };
+    TErrorLog errors("letters");
+    errors.Attach(gen);
     TProgressBar bar("letters");
     bar.Attach(gen, LettersRootQuery);
 
     const bool ok = RunInWorkerThread(gen, doc);
     bar.Finish(ok);
     if (!ok) {
-      std::fprintf(stderr, "letters: the generation failed\n");
+      if (errors.GetFatal().empty()) std::fprintf(stderr, "letters: the generation failed\n");
+      else std::fprintf(stderr, "letters: the generation failed: %s\n", errors.GetFatal().c_str());
       return 1;
     }
     std::printf("letters: %s letters generated, %d error(s) reported\n",
-                UTF8Encode(gen.GetVariables()->GetValue(u"letters")).c_str(), errors);
+                UTF8Encode(gen.GetVariables()->GetValue(u"letters")).c_str(), errors.GetCount());
 
     const std::string zkf = outDir + "/letters.zkf";
     const std::string html = outDir + "/letters.html";
@@ -88,7 +85,7 @@ int main(int argc, char** argv) {
     SaveDocX(doc, docx);
     std::printf("letters: written\n");
     for (const std::string& p : {zkf, html, docx}) Report(p);
-    return errors == 0 ? 0 : 1;
+    return errors.GetCount() == 0 ? 0 : 1;
   } catch (const std::exception& E) {
     std::fprintf(stderr, "letters: %s\n", E.what());
     return 1;

@@ -42,30 +42,31 @@ int main(int argc, char** argv) {
     TCustomScrivane doc;
     {
       TFileStream file(UTF8ToString(templ), fmOpenRead);
-      LoadZKFFromStream(doc, file);
+      // An empty template would make an empty report that looks like a good one.
+      if (!LoadZKFFromStream(doc, file) || doc.GetZKData()->GetItemCount() == 0) {
+        std::fprintf(stderr, "orders: the template %s is empty\n", templ.c_str());
+        return 1;
+      }
     }
     TExampleSQLiteProvider provider(db);
     TZKReportGenerator gen;
     gen.SetDataProvider(&provider);
-    int errors = 0;
-    gen.OnError = [&](TCustomZKReportGenerator*, TZKReportGeneratorError Code, const UnicodeString& Text,
-                      TObject* Obj, bool&) {
-      ++errors;
-      std::printf("\norders: %s\n", DescribeError(Code, Text, Obj).c_str());
-    };
+    TErrorLog errors("orders");
+    errors.Attach(gen);
     TProgressBar bar("orders");
     bar.Attach(gen, OrdersQuery);
 
     const bool ok = RunInWorkerThread(gen, doc);
     bar.Finish(ok);
     if (!ok) {
-      std::fprintf(stderr, "orders: the generation failed\n");
+      if (errors.GetFatal().empty()) std::fprintf(stderr, "orders: the generation failed\n");
+      else std::fprintf(stderr, "orders: the generation failed: %s\n", errors.GetFatal().c_str());
       return 1;
     }
     SaveDocument(doc, out, "Orders report");
     std::printf("orders: %s written (total %s), %d error(s) reported\n", out.c_str(),
-                UTF8Encode(gen.GetVariables()->GetValue(u"total")).c_str(), errors);
-    return errors == 0 ? 0 : 1;
+                UTF8Encode(gen.GetVariables()->GetValue(u"total")).c_str(), errors.GetCount());
+    return errors.GetCount() == 0 ? 0 : 1;
   } catch (const std::exception& E) {
     std::fprintf(stderr, "orders: %s\n", E.what());
     return 1;
