@@ -263,8 +263,7 @@ void TBitmap::LoadFromStream(TStream& Stream) {
 }
 
 void TBitmap::SaveToFile(const UnicodeString& FileName) const {
-  TFileStream f(FileName, fmCreate);
-  SaveToStream(f);
+  SaveToFileAtomically(FileName, [this](TStream& File) { SaveToStream(File); });
 }
 
 void TBitmap::LoadFromFile(const UnicodeString& FileName) {

@@ -77,6 +77,7 @@ class TBitmap : public TPersistent {
   void SaveToStream(TStream& Stream) const;
   // Reads a PNG picture from the stream's position to its end.
   void LoadFromStream(TStream& Stream);
+  // The PNG picture into a file, whole or not at all (SaveToFileAtomically).
   void SaveToFile(const UnicodeString& FileName) const;
   void LoadFromFile(const UnicodeString& FileName);
   // The size of a PNG picture from its header, without decoding it; false

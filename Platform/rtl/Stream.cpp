@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -111,8 +113,7 @@ int64_t TCustomMemoryStream::Seek(int64_t Offset, TSeekOrigin Origin) {
 void TCustomMemoryStream::SaveToStream(TStream& Stream) { Stream.WriteBuffer(FMemory, FSize); }
 
 void TCustomMemoryStream::SaveToFile(const UnicodeString& FileName) {
-  TFileStream file(FileName, fmCreate);
-  SaveToStream(file);
+  SaveToFileAtomically(FileName, [this](TStream& File) { SaveToStream(File); });
 }
 
 void TCustomMemoryStream::SetPointer(const uint8_t* Memory, int64_t Size) {
@@ -298,6 +299,129 @@ void TFileStream::SetSize(int64_t NewSize) {
   if (::ftruncate(FHandle, static_cast<off_t>(NewSize)) != 0)
     throw EStreamError(u"Stream size cannot be changed");
   if (GetPosition() > NewSize) Seek(NewSize, soBeginning);
+}
+
+// ---- saving a file whole ----------------------------------------------------------
+
+namespace {
+
+// The temporary file of a save: a stream over its handle that remembers the
+// system's reason of the first failed write.
+class TSaveFile : public TStream {
+ public:
+  explicit TSaveFile(int Handle) : FHandle(Handle) {}
+  ~TSaveFile() override {
+    if (FHandle >= 0) ::close(FHandle);
+  }
+  int64_t Read(void* Buffer, int64_t Count) override {
+    int64_t done = 0;
+    auto* p = static_cast<uint8_t*>(Buffer);
+    while (done < Count) {
+      ssize_t n = ::read(FHandle, p + done, static_cast<size_t>(std::min<int64_t>(Count - done, 1 << 30)));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += n;
+    }
+    return done;
+  }
+  int64_t Write(const void* Buffer, int64_t Count) override {
+    int64_t done = 0;
+    auto* p = static_cast<const uint8_t*>(Buffer);
+    while (done < Count) {
+      ssize_t n = ::write(FHandle, p + done, static_cast<size_t>(std::min<int64_t>(Count - done, 1 << 30)));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        if (FError == 0) FError = n < 0 ? errno : ENOSPC;
+        break;
+      }
+      done += n;
+    }
+    return done;
+  }
+  int64_t Seek(int64_t Offset, TSeekOrigin Origin) override {
+    const int whence = Origin == soCurrent ? SEEK_CUR : Origin == soEnd ? SEEK_END : SEEK_SET;
+    const off_t r = ::lseek(FHandle, static_cast<off_t>(Offset), whence);
+    if (r < 0) RaiseInvalidPosition();
+    return static_cast<int64_t>(r);
+  }
+  void SetSize(int64_t NewSize) override {
+    if (NewSize < 0) RaiseInvalidPosition();
+    if (::ftruncate(FHandle, static_cast<off_t>(NewSize)) != 0) {
+      if (FError == 0) FError = errno;
+      throw EStreamError(u"Stream size cannot be changed");
+    }
+    if (GetPosition() > NewSize) Seek(NewSize, soBeginning);
+  }
+  // Flushes the file to the disk and closes it: 0, or the system's reason.
+  int Close() {
+    int err = 0;
+    if (::fsync(FHandle) != 0) err = errno;
+    if (::close(FHandle) != 0 && err == 0) err = errno;
+    FHandle = -1;
+    return err;
+  }
+  int GetError() const { return FError; }
+  int GetHandle() const { return FHandle; }
+
+ private:
+  int FHandle;
+  int FError = 0;
+};
+
+// The permission bits a newly created file gets: 0666 less the umask, read
+// without changing it (umask() would change it for every thread meanwhile).
+mode_t NewFileMode() {
+  mode_t mask = 022;
+  if (FILE* f = std::fopen("/proc/self/status", "r")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, f))
+      if (std::strncmp(line, "Umask:", 6) == 0) {
+        mask = static_cast<mode_t>(std::strtoul(line + 6, nullptr, 8));
+        break;
+      }
+    std::fclose(f);
+  }
+  return 0666 & ~mask;
+}
+
+}  // namespace
+
+void SaveToFileAtomically(const UnicodeString& FileName, const std::function<void(TStream&)>& Write) {
+  const std::string path = UTF8Encode(FileName);
+  auto writeError = [&](int Err) { return EWriteError(u"Cannot write file \"" + FileName + u"\". " + OsErrorText(Err)); };
+  if (path.empty() || path.find('\0') != std::string::npos || path.back() == '/')
+    throw EFCreateError(u"Cannot create file \"" + FileName + u"\". " + OsErrorText(path.empty() ? ENOENT : EISDIR));
+  const size_t slash = path.find_last_of('/');
+  const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string temp = dir + "." + base + ".XXXXXX";
+  const int handle = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (handle < 0) throw EFCreateError(u"Cannot create file \"" + FileName + u"\". " + OsErrorText(errno));
+  // The temporary file goes on every way out but the successful rename.
+  struct TRemoveTemp {
+    const std::string& Path;
+    bool Keep = false;
+    ~TRemoveTemp() {
+      if (!Keep) ::unlink(Path.c_str());
+    }
+  } removeTemp{temp};
+
+  TSaveFile file(handle);
+  try {
+    Write(file);
+  } catch (Exception& E) {
+    // A writer may have turned the failed write into an error of its own.
+    if (file.GetError() != 0) throw writeError(file.GetError());
+    E.SetMessage(u"Cannot write file \"" + FileName + u"\". " + E.Message());
+    throw;
+  }
+  if (file.GetError() != 0) throw writeError(file.GetError());
+  struct stat st{};
+  const mode_t mode = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? (st.st_mode & 07777) : NewFileMode();
+  if (::fchmod(file.GetHandle(), mode) != 0) throw writeError(errno);
+  if (const int err = file.Close()) throw writeError(err);
+  if (::rename(temp.c_str(), path.c_str()) != 0) throw writeError(errno);
+  removeTemp.Keep = true;
 }
 
 }  // namespace zk

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,7 @@ class TCustomMemoryStream : public TStream {
   // Writes the whole content to Stream (at its position), whatever this
   // stream's position.
   void SaveToStream(TStream& Stream);
+  // The whole content into a file, whole or not at all (SaveToFileAtomically).
   void SaveToFile(const UnicodeString& FileName);
 
  protected:
@@ -185,5 +187,18 @@ class TFileStream : public TStream {
   UnicodeString FFileName;
   int FHandle = -1;
 };
+
+// Saves a file whole or not at all. Write writes the content to a stream over
+// a new temporary file in FileName's folder (named ".<name>.XXXXXX"); only
+// when Write has returned and every byte is on the disk does that file
+// replace FileName, by a rename. On any failure the temporary file is
+// removed and a file already at FileName stays as it was. A failure of the
+// file system raises EFCreateError "Cannot create file "<name>". <reason>"
+// (the folder cannot take the temporary file) or EWriteError "Cannot write
+// file "<name>". <reason>" (a write, the flush to the disk or the rename
+// failed), with the system's reason; any other exception of Write passes on
+// with its class, its message behind "Cannot write file "<name>". ". The new file keeps the permissions of the file it replaces, or
+// gets those of a newly created file (0666 less the umask).
+void SaveToFileAtomically(const UnicodeString& FileName, const std::function<void(TStream&)>& Write);
 
 }  // namespace zk

@@ -164,8 +164,8 @@ std::string ZKSaveImageForHTML(TCustomZKData& Data, const TZKGraphicFM& Graphic,
                              TZKGraphicHandler::GetGraphicExt(type);
   UnicodeString dir = SavingData.ImagePath;
   if (!dir.empty() && dir.back() != u'/') dir += u'/';
-  TFileStream f(dir + name, fmCreate);
-  f.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+  SaveToFileAtomically(dir + name,
+                       [&](TStream& File) { File.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size())); });
   return UTF8Encode(name);
 }
 
@@ -566,8 +566,7 @@ void SaveHTML(TCustomScrivane& Control, const UnicodeString& FileName, const Uni
   // The page is built first, so that pictures are written before the page.
   THTMLWriter w(*Control.GetZKData(), sd);
   w.Build();
-  TFileStream f(FileName, fmCreate);
-  w.WritePage(f);
+  SaveToFileAtomically(FileName, [&](TStream& File) { w.WritePage(File); });
 }
 
 }  // namespace zk

@@ -48,8 +48,9 @@ class TZKHTMLSavingData {
 void SaveHTML(TCustomScrivane& Control, TStream& Stream, TZKHTMLSavingData& SavingData);
 void SaveHTML(TCustomZKData& Data, TStream& Stream, TZKHTMLSavingData& SavingData);
 // The same into a file; pictures go beside it (named after the file:
-// "<name>_img1.png", ...) unless ImagesAsDataURIs. A file that cannot be
-// created raises EFCreateError.
+// "<name>_img1.png", ...) unless ImagesAsDataURIs. Each file is written
+// whole or not at all (SaveToFileAtomically): a failed save leaves the page
+// that was there before, and raises with the path and the system's reason.
 void SaveHTML(TCustomScrivane& Control, const UnicodeString& FileName, const UnicodeString& Title = u"",
               bool ImagesAsDataURIs = false);
 

@@ -8,7 +8,7 @@
 #include "rtl/Exceptions.h"
 #include "rtl/Stream.h"
 #include "rtl/Thread.h"
-#include "scrivane/DocxWriter.h"
+#include "scrivane/DocumentFiles.h"
 #include "scrivane/HTMLExport.h"
 #include "scrivane/Scrivane.h"
 #include "scrivane/ZKF.h"
@@ -111,19 +111,13 @@ bool RunInWorkerThread(TCustomZKReportGenerator& Gen, TCustomScrivane& Doc) {
 
 // ---- saving ---------------------------------------------------------------------------------------
 
-void SaveZKF(TCustomScrivane& Doc, const std::string& Path) {
-  TFileStream file(UTF8ToString(Path), fmCreate);
-  SaveZKFToStream(Doc, file);
-}
+void SaveZKF(TCustomScrivane& Doc, const std::string& Path) { SaveZKFToFile(Doc, UTF8ToString(Path)); }
 
 void SaveHTMLPage(TCustomScrivane& Doc, const std::string& Path, const std::string& Title) {
   SaveHTML(Doc, UTF8ToString(Path), UTF8ToString(Title), true);
 }
 
-void SaveDocX(TCustomScrivane& Doc, const std::string& Path) {
-  TFileStream file(UTF8ToString(Path), fmCreate);
-  zk::SaveDocX(*Doc.GetZKData(), file);
-}
+void SaveDocX(TCustomScrivane& Doc, const std::string& Path) { SaveDocXToFile(*Doc.GetZKData(), UTF8ToString(Path)); }
 
 namespace {
 std::string LowerExtension(const std::string& Path) {

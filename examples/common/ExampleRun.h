@@ -70,7 +70,8 @@ class TProgressBar {
 bool RunInWorkerThread(zk::TCustomZKReportGenerator& Gen, zk::TCustomScrivane& Doc);
 
 // Saves Doc in the native format, as an HTML page (pictures embedded) or as
-// a DOCX document; each raises zk::Exception on failure. SaveDocument picks
+// a DOCX document; each raises zk::Exception on failure, leaving a file
+// that was at Path before as it was. SaveDocument picks
 // the format by the extension of Path (".zkf", ".html"/".htm", ".docx").
 void SaveZKF(zk::TCustomScrivane& Doc, const std::string& Path);
 void SaveHTMLPage(zk::TCustomScrivane& Doc, const std::string& Path, const std::string& Title);
