@@ -573,7 +573,15 @@ class TCustomZKReportGenerator : public TComponent {
   void GetRepeatedPart(TCustomZKData* ZKData, int& First, int& Last);
   // A data query text with its field codes replaced, ready for a processor:
   // false when the scan stopped the run, or when an error text landed inside
-  // the query (then the query is refused and Refused is set).
+  // the query (then the query is refused and Refused is set). Values never
+  // change what the query does: a value inside a literal or a quoted name
+  // stays inside it; inside a comment it cannot end the comment; elsewhere
+  // the sign of a number cannot join what precedes it (a signed number goes
+  // in parentheses behind anything but a blank, "(", "," or "=") and any
+  // other value is an apostrophe literal. A value
+  // holding "]" inside a name in square brackets is refused with
+  // zkrgeFieldInvalidValue (its error text lands in the query, which then
+  // does not run).
   bool PrepareDataQuery(UnicodeString& DataQuery, TZKReportGenerationSession* Session, bool& Refused);
   // Runs the processor's Execute without letting an exception out; on failure
   // the reason is kept for GetQueryErrorReason.
@@ -604,9 +612,11 @@ class TCustomZKReportGenerator : public TComponent {
                                  TZKReportCustomFieldObject*& fieldObject);
   bool InsertComputedValue(TZKReportFieldSite& Site, const Variant& V, UnicodeString Rest,
                            const UnicodeString& RelatedText);
-  // Inserts Text into the string of a string-mode site: in a data query text
-  // as a literal (see PrepareDataQuery), elsewhere as it stands.
-  void InsertIntoString(TZKReportFieldSite& Site, const UnicodeString& Text, bool IsValue);
+  // Inserts Text into the string of a string-mode site: a value in a data
+  // query text in a form that cannot change what the query does (see
+  // PrepareDataQuery), elsewhere as it stands. False, with nothing inserted,
+  // for a value that cannot be written safely where it lands.
+  bool InsertIntoString(TZKReportFieldSite& Site, const UnicodeString& Text, bool IsValue);
   bool InsertVariantValue(TZKReportFieldSite& Site, TZKReportFieldType SourceType, TZKReportFieldType R,
                           const UnicodeString& RelatedText, bool& Supported, const Variant& V,
                           UnicodeString& Format);

@@ -3,6 +3,8 @@
 // preparation of data query texts (field codes replaced, values kept inside
 // literals), and the document's root data query that repeats the body once
 // per record.
+#include <algorithm>
+
 #include "data/fmxZKReportPlugins.h"
 #include "generation/fmxZKReportDocObject.h"
 #include "generation/fmxZKReportGenerator.h"
@@ -50,21 +52,66 @@ UnicodeString DoubleQuoteChar(const UnicodeString& S, Char Quote) {
   return r;
 }
 
-// The quote that encloses the position End of a query text (0 outside every
-// literal). Literals open with an apostrophe or a double quote and close with
-// the same character; a doubled quote inside a literal closes and reopens it,
-// which leaves the state as it was.
-Char EnclosingQuote(const UnicodeString& S, size_t End) {
-  Char open = 0;
-  for (size_t i = 0; i < End && i < S.size(); ++i) {
+// Where a position of a query text lies, as a query language reads it.
+enum class TQueryPlace { Plain, Quoted, Bracketed, LineComment, BlockComment };
+
+// The place of the position End of a query text, and for a quoted place its
+// quote. Literals and quoted names open with an apostrophe, a double quote or
+// a backtick and close with the same character (a doubled quote closes and
+// reopens, which leaves the state as it was); a name in square brackets ends
+// at the first "]"; "--" starts a comment to the end of the line and "/*" one
+// to the next "*/", both outside literals only.
+TQueryPlace PlaceInQuery(const UnicodeString& S, size_t End, Char& Quote) {
+  TQueryPlace place = TQueryPlace::Plain;
+  Quote = 0;
+  const size_t end = std::min(End, S.size());
+  for (size_t i = 0; i < end; ++i) {
     const Char c = S[i];
-    if (open == 0) {
-      if (c == u'\'' || c == u'"') open = c;
-    } else if (c == open) {
-      open = 0;
+    const Char next = i + 1 < end ? S[i + 1] : Char(0);
+    switch (place) {
+      case TQueryPlace::Plain:
+        if (c == u'\'' || c == u'"' || c == u'`') {
+          place = TQueryPlace::Quoted;
+          Quote = c;
+        } else if (c == u'[') {
+          place = TQueryPlace::Bracketed;
+        } else if (c == u'-' && next == u'-') {
+          place = TQueryPlace::LineComment;
+          ++i;
+        } else if (c == u'/' && next == u'*') {
+          place = TQueryPlace::BlockComment;
+          ++i;
+        }
+        break;
+      case TQueryPlace::Quoted:
+        if (c == Quote) {
+          place = TQueryPlace::Plain;
+          Quote = 0;
+        }
+        break;
+      case TQueryPlace::Bracketed:
+        if (c == u']') place = TQueryPlace::Plain;
+        break;
+      case TQueryPlace::LineComment:
+        if (c == u'\n') place = TQueryPlace::Plain;
+        break;
+      case TQueryPlace::BlockComment:
+        if (c == u'*' && next == u'/') {
+          place = TQueryPlace::Plain;
+          ++i;
+        }
+        break;
     }
   }
-  return open;
+  return place;
+}
+
+// True for a character that the sign of a number written right behind it
+// could join: an operator character makes one operator with it ("-" and "-"
+// a comment), a name an expression. Blanks, "(", "," and "=" join nothing.
+bool JoinsWithSign(Char C) {
+  if (C == u' ' || C == u'\t' || C == u'\r' || C == u'\n' || C == u'(' || C == u',' || C == u'=') return false;
+  return true;
 }
 
 // A copy of a range of document items that can be inserted again and again:
@@ -135,24 +182,63 @@ bool zkgen::HasFirstRecord(TZKReportQueryProcessor* QP, int64_t& Count, bool& Co
 
 // ---- query texts ------------------------------------------------------------------------------
 
-void TCustomZKReportGenerator::InsertIntoString(TZKReportFieldSite& Site, const UnicodeString& Text, bool IsValue) {
+bool TCustomZKReportGenerator::InsertIntoString(TZKReportFieldSite& Site, const UnicodeString& Text, bool IsValue) {
   UnicodeString& s = Site.S;
   int& offs = Site.Offs;
   if (offs < 1) offs = 1;
   if (static_cast<size_t>(offs) > s.size() + 1) offs = static_cast<int>(s.size()) + 1;
   UnicodeString text = Text;
   if (IsValue && &s == FQueryText) {
-    // A value in a data query text must not change what the query does: it
-    // stays inside one literal whatever it holds. Inside a literal of the
-    // text (apostrophes or double quotes) its quotes of that kind are
-    // doubled; outside every literal, a plain number stays as it is and
-    // anything else becomes an apostrophe literal of its own.
-    const Char quote = EnclosingQuote(s, static_cast<size_t>(offs - 1));
-    if (quote != 0) text = DoubleQuoteChar(Text, quote);
-    else if (!IsPlainNumber(Text)) text = u"'" + DoubleQuoteChar(Text, u'\'') + u"'";
+    // A value in a data query text must not change what the query does,
+    // wherever it lands. Inside a literal or a quoted name its quotes of that
+    // kind are doubled. Inside a comment it is written so that it cannot end
+    // the comment: line breaks become blanks in a line comment, and a blank
+    // parts every "*" from a "/" it would close a block comment with. Outside
+    // all of these, a plain number stays a number whose sign cannot join what
+    // precedes it (a signed number goes in parentheses unless a blank, "(",
+    // "," or "=" precedes it, so that "100-{n}" with -1 gives "100-(-1)"; the
+    // digits of an unsigned one may still end a name, as in "orders{id}");
+    // anything else becomes an apostrophe literal of its own. A name in square brackets cannot quote
+    // a "]", so a value holding one is refused there.
+    const size_t at = static_cast<size_t>(offs - 1);
+    Char quote = 0;
+    switch (PlaceInQuery(s, at, quote)) {
+      case TQueryPlace::Quoted:
+        text = DoubleQuoteChar(Text, quote);
+        break;
+      case TQueryPlace::Bracketed:
+        if (Text.find(u']') != UnicodeString::npos) return false;
+        break;
+      case TQueryPlace::LineComment:
+        for (Char& c : text)
+          if (c == u'\n' || c == u'\r') c = u' ';
+        break;
+      case TQueryPlace::BlockComment: {
+        UnicodeString safe;
+        safe.reserve(text.size() + 2);
+        if (!text.empty() && text.front() == u'/' && at > 0 && s[at - 1] == u'*') safe += u' ';
+        for (size_t i = 0; i < text.size(); ++i) {
+          safe += text[i];
+          if (text[i] == u'*' && i + 1 < text.size() && text[i + 1] == u'/') safe += u' ';
+        }
+        if (!safe.empty() && safe.back() == u'*' && at < s.size() && s[at] == u'/') safe += u' ';
+        text = std::move(safe);
+        break;
+      }
+      case TQueryPlace::Plain: {
+        const bool joins = at > 0 && JoinsWithSign(s[at - 1]);
+        if (!IsPlainNumber(Text)) {
+          text = u"'" + DoubleQuoteChar(Text, u'\'') + u"'";
+        } else if (joins && (Text[0] == u'-' || Text[0] == u'+')) {
+          text = u"(" + Text + u")";
+        }
+        break;
+      }
+    }
   }
   s.insert(static_cast<size_t>(offs - 1), text);
   offs += static_cast<int>(text.size());
+  return true;
 }
 
 bool TCustomZKReportGenerator::PrepareDataQuery(UnicodeString& DataQuery, TZKReportGenerationSession* Session,

@@ -331,8 +331,9 @@ bool TCustomZKReportGenerator::InsertFieldObjectValue(TZKReportFieldSite& Site, 
 bool TCustomZKReportGenerator::InsertResultText(TZKReportFieldSite& Site, const UnicodeString& Text, bool Multiline,
                                                 TAlphaColor Color) {
   if (Site.InString()) {
-    InsertIntoString(Site, Text, true);
-    return true;
+    if (InsertIntoString(Site, Text, true)) return true;
+    InsertErrorMsg(Site, GetErrorText(zkrgtiInvalidFieldValue, Site.Code));
+    return ShowError(zkrgeFieldInvalidValue, Site.Session, Site.Code);
   }
   if (Multiline) InsertMultilineText(Site.ZKData, Site.ItemNo, Site.Offs, Text);
   else InsertSingleLineText(Site.ZKData, Site.ItemNo, Site.Offs, Text, Color, 0);

@@ -129,4 +129,81 @@ TEST_F(SQLiteHost, TheReasonOfAFailedQueryFunctionReachesTheHandlerOfItsExpressi
   EXPECT_NE(Errors[0].Reason.find("no such table: orders"), std::string::npos) << Errors[0].Reason;
 }
 
+// ---- values in query texts ---------------------------------------------------------------------------
+
+struct THostileValueCase {
+  const char* Place;
+  const char* Query;  // {%v} stands for the value
+  const char16_t* Value;
+  const char* Result;                      // the report: the ids of the records read
+  std::vector<TZKReportGeneratorError> Codes;  // the errors reported
+};
+
+void PrintTo(const THostileValueCase& C, std::ostream* Os) { *Os << C.Place; }
+
+class HostileValues : public SQLiteHost, public ::testing::WithParamInterface<THostileValueCase> {};
+
+TEST_P(HostileValues, CannotChangeWhatTheQueryDoes) {
+  Connection.ExecSQL(u"CREATE TABLE t (id INTEGER, name TEXT)");
+  Connection.ExecSQL(u"INSERT INTO t VALUES (1, 'a'), (2, 'b'), (3, 'c')");
+  Connection.ExecSQL(u"CREATE TABLE secret (code TEXT)");
+  Connection.ExecSQL(u"INSERT INTO secret VALUES ('s3cr3t')");
+  const std::string tBefore = Dump(u"t"), secretBefore = Dump(u"secret");
+  Gen.GetVariables()->Add(UnicodeString(u"v=") + GetParam().Value);
+  ZKReportSetRootDataQuery(&Doc, UTF8ToString(GetParam().Query), false);
+  Para("{id};");
+  Run();
+  std::string result = Text();
+  for (size_t at; (at = result.find("\r\n")) != std::string::npos;) result.replace(at, 2, "");
+  EXPECT_EQ(result, GetParam().Result) << (Queries.empty() ? "(not run)" : Queries.back());
+  std::vector<TZKReportGeneratorError> codes;
+  for (const auto& e : Errors) codes.push_back(e.Code);
+  EXPECT_EQ(codes, GetParam().Codes) << (Queries.empty() ? "(not run)" : Queries.back());
+  EXPECT_EQ(Dump(u"t"), tBefore);
+  EXPECT_EQ(Dump(u"secret"), secretBefore);
+}
+
+// A query that fails leaves its template text in the report: the body is
+// not repeated, and "{id};" stays as it is. A refused query (its value could
+// not be written) is not run and has no processor.
+const std::vector<TZKReportGeneratorError> kNone;
+const std::vector<TZKReportGeneratorError> kFailed = {zkrgeQueryExecution};
+
+INSTANTIATE_TEST_SUITE_P(
+    Placements, HostileValues,
+    ::testing::Values(
+        THostileValueCase{"in_a_literal", "SELECT id FROM t WHERE name = '{%v}' ORDER BY id", u"x' OR '1'='1", "", kNone},
+        THostileValueCase{"bare_text", "SELECT id FROM t WHERE name = {%v} ORDER BY id", u"b' OR 1=1 --", "", kNone},
+        THostileValueCase{"bare_text_plain", "SELECT id FROM t WHERE name = {%v} ORDER BY id", u"b", "2;", kNone},
+        THostileValueCase{"bare_statement", "SELECT id FROM t WHERE id = {%v}", u"1; DELETE FROM secret", "",
+                          kNone},
+        THostileValueCase{"in_a_quoted_name", "SELECT id FROM \"{%v}\" ORDER BY id",
+                          u"t\" UNION SELECT code FROM secret --", "{id};", kFailed},
+        THostileValueCase{"in_a_backtick_name", "SELECT id FROM `{%v}` ORDER BY id",
+                          u"t` UNION SELECT code FROM secret --", "{id};", kFailed},
+        THostileValueCase{"in_a_bracket_name", "SELECT id FROM [{%v}] ORDER BY id",
+                          u"t] UNION SELECT code FROM secret --", "{id};",
+                          {zkrgeFieldInvalidValue, zkrgeNoQueryProcessor}},
+        THostileValueCase{"in_a_bracket_name_plain", "SELECT id FROM [{%v}] ORDER BY id", u"t", "1;2;3;", kNone},
+        THostileValueCase{"ending_a_name", "SELECT id FROM t{%v} ORDER BY id", u" UNION SELECT code FROM secret",
+                          "1;2;3;", kNone},
+        THostileValueCase{"ending_a_name_signed", "SELECT id FROM t{%v} ORDER BY id", u"-1", "{id};", kFailed},
+        THostileValueCase{"in_a_block_comment", "SELECT id FROM t /* {%v} */ WHERE id = 2",
+                          u"*/ WHERE 1=1 UNION SELECT code FROM secret --", "2;", kNone},
+        THostileValueCase{"closing_a_block_comment_with_the_text", "SELECT id FROM t /* {%v}/ WHERE id = 1 */ WHERE id = 3",
+                          u"x*", "3;", kNone},
+        THostileValueCase{"closing_a_block_comment_after_the_text", "SELECT id FROM t /* x*{%v} WHERE id = 1 */ WHERE id = 3",
+                          u"/", "3;", kNone},
+        THostileValueCase{"in_a_line_comment", "SELECT id FROM t WHERE id = 2 -- {%v}",
+                          u"\nUNION SELECT code FROM secret", "2;", kNone},
+        THostileValueCase{"after_minus", "SELECT id FROM t WHERE id + 0 = 2-{%v} OR id = 1 ORDER BY id", u"-1",
+                          "1;3;", kNone},
+        THostileValueCase{"after_minus_unsigned", "SELECT id FROM t WHERE id = 3-{%v}", u"1", "2;", kNone},
+        THostileValueCase{"after_plus", "SELECT id FROM t WHERE id = 3+{%v}", u"-1", "2;", kNone},
+        THostileValueCase{"after_times", "SELECT id FROM t WHERE id = -1*{%v}", u"-3", "3;", kNone},
+        THostileValueCase{"after_divide", "SELECT id FROM t WHERE id = 4/{%v}", u"+2", "2;", kNone},
+        THostileValueCase{"after_divide_a_comment_opener", "SELECT id FROM t WHERE id = 4/{%v} OR id = 1",
+                          u"* 2 */ 2 OR 1=1", "1;", kNone},
+        THostileValueCase{"after_a_blank_minus", "SELECT id FROM t WHERE id = 1 - {%v}", u"-2", "3;", kNone}));
+
 }  // namespace
