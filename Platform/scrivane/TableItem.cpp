@@ -16,9 +16,7 @@ namespace {
 UnicodeString Num(int64_t V) { return UTF8ToString(std::to_string(V)); }
 [[noreturn]] void IndexError(int64_t Index) { throw EListError(u"List index out of bounds (" + Num(Index) + u")"); }
 
-// Positions a table may have: enough for any report, small enough that a
-// damaged stored size cannot exhaust memory.
-constexpr int64_t kMaxPositions = 10'000'000;
+constexpr int64_t kMaxPositions = TZKTableItemInfo::MaxPositions;
 
 TZKStyleLength Conv(TZKStyleLength V, TZKStyleUnits O, TZKStyleUnits N) { return TZKStyle::GetAsDifferentUnitsEx(V, O, N); }
 

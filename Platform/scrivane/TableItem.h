@@ -182,6 +182,10 @@ class TZKTableItemInfo : public TCustomZKItemInfo {
   // An empty table (0 x 0) made for ZKData, which may be null.
   explicit TZKTableItemInfo(TCustomZKData* ZKData);
   ~TZKTableItemInfo() override;
+  // Positions (rows x columns) a table may have: enough for any report,
+  // small enough that a damaged stored size cannot exhaust memory. Growing
+  // past it raises EScrivaneError "Table too large (<rows> x <cols>)".
+  static constexpr int64_t MaxPositions = 10'000'000;
   // A table of nRows x nCols empty cells made for AMainZKData.
   static std::unique_ptr<TZKTableItemInfo> CreateEx(int nRows, int nCols, TCustomZKData* AMainZKData);
   // Replaces the whole grid with nRows x nCols new cells of the table's cell

@@ -20,6 +20,18 @@ namespace zk {
 
 namespace {
 
+// A report table may not grow past the positions a table can have: the rows
+// that would take it there are refused before any of them is made, and the
+// run ends with this error (reported through OnError as the failure that
+// ended it), keeping the rows generated so far.
+void CheckTableGrowth(const TZKTableItemInfo* Table, int64_t ExtraRows) {
+  const int64_t rows = int64_t(Table->GetRowCount()) + ExtraRows;
+  if (ExtraRows > 0 && rows * Table->GetColCount() > TZKTableItemInfo::MaxPositions)
+    throw EScrivaneError(u"The report table would grow to " + IntToStr(rows) + u" rows of " +
+                         IntToStr(int64_t(Table->GetColCount())) + u" columns, past the " +
+                         IntToStr(TZKTableItemInfo::MaxPositions) + u" positions a table can hold");
+}
+
 // A row count computed from template sizes and record counts; beyond the
 // 32-bit range the table could not hold the rows anyway.
 int32_t CheckedRowCount(int64_t Rows) {
@@ -374,8 +386,9 @@ bool TZKReportTableGenerator::GenerateRuleRows(TZKRowGenerationCustomRule* Rule,
   const bool known = RecordCount != ZKReportUnknownRecordCount;
   if (known) {
     if (!FGenerator->ShowDataQueryProgress(Rule, nullptr, zkrpsApplying, level, 0)) return false;
-    const int32_t extra = CheckedRowCount(int64_t(Rule->GetRowCount()) * (int64_t(RecordCount) - 1));
-    if (extra > 0) FTable->InsertRows(FirstRow + Rule->GetRowCount(), extra, -1, false);
+    const int64_t extra = int64_t(Rule->GetRowCount()) * (int64_t(RecordCount) - 1);
+    CheckTableGrowth(FTable, extra);
+    if (extra > 0) FTable->InsertRows(FirstRow + Rule->GetRowCount(), CheckedRowCount(extra), -1, false);
   }
   if (copies) LayOutCopySlots(copyRule, FirstRow);
   std::unique_ptr<TMemoryStream> stream;
@@ -430,7 +443,10 @@ bool TZKReportTableGenerator::GenerateRowsVertically(TZKRowGenerationCustomRule*
     }
     const int32_t row = CheckedRowCount(curRow);
     if (recNo > 0) {
-      if (!known) FTable->InsertRows(row, Rule->GetRowCount(), -1, false);
+      if (!known) {
+        CheckTableGrowth(FTable, Rule->GetRowCount());
+        FTable->InsertRows(row, Rule->GetRowCount(), -1, false);
+      }
       if (Stream) {
         Stream->SetPosition(0);
         FTable->LoadFromStreamEx(*Stream, row, FirstCol, true);

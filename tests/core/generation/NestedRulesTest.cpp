@@ -373,3 +373,58 @@ TEST_F(SQLiteMasterDetail, CustomersWithTheirOrdersAndMergedNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// A table that rules would grow past the positions a table can have stops
+// with an error that says so, before the rows are made; the run ends with
+// false and keeps the table it had.
+class GrowthBound : public TableFixture {
+ protected:
+  std::string InternalErrors() {
+    std::string s;
+    for (const auto& e : Errors)
+      if (e.Code == zkrgeInternalError) s += e.Text + "\n";
+    return s;
+  }
+  static constexpr int kCols = 1000;  // one merged cell a row: few cells per position
+  TZKReportTableItemInfo* WideTable() {
+    TZKReportTableItemInfo* t = AddTable(1, kCols, {{"{n}"}});
+    t->MergeCells(0, 0, kCols, 1, false);
+    return t;
+  }
+};
+
+TEST_F(GrowthBound, NestedRulesStopAtThePositionsATableCanHold) {
+  auto& many = Rows("many").Field("n", zkrftInteger);
+  for (int i = 0; i < 25; ++i) many.Row({Variant(i)});
+  TZKReportTableItemInfo* t = WideTable();
+  TZKRowGenerationCustomRule* rule = AddRule(t, 0, 1, "many");
+  // 25 x 25 x 25 = 15625 rows of 1000 positions: past the bound.
+  rule = AddNested(AddNested(rule, 0, 1, "many"), 0, 1, "many");
+  EXPECT_FALSE(Run());
+  EXPECT_NE(InternalErrors().find("positions a table can hold"), std::string::npos) << ErrorList();
+  EXPECT_LE(int64_t(t->GetRowCount()) * t->GetColCount(), TZKTableItemInfo::MaxPositions);
+  EXPECT_GT(t->GetRowCount(), 1);
+}
+
+TEST_F(GrowthBound, ARuleWithAKnownCountIsRefusedBeforeItsRowsAreMade) {
+  for (bool unknown : {false, true}) {
+    SCOPED_TRACE(unknown ? "unknown count" : "known count");
+    Errors.clear();
+    Data()->Clear();
+    auto& many = Rows(unknown ? "many_unknown" : "many").Field("n", zkrftInteger);
+    for (int i = 0; i < 10'001; ++i) many.Row({Variant(i)});
+    many.UnknownCount = unknown;
+    TZKReportTableItemInfo* t = WideTable();
+    AddRule(t, 0, 1, unknown ? "many_unknown" : "many");
+    EXPECT_FALSE(Run());
+    EXPECT_NE(InternalErrors().find("would grow to 10001 rows of 1000 columns, past the 10000000 positions"),
+              std::string::npos)
+        << ErrorList();
+    // With a known count nothing was added; without, the rows up to the bound.
+    EXPECT_EQ(t->GetRowCount(), unknown ? 10'000 : 1);
+  }
+}
+
+}  // namespace
