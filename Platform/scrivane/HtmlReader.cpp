@@ -51,6 +51,23 @@ bool IsVoidTag(const std::string& T) {
 
 // ---- a cheap look at the nesting, before the parser is asked ------------------------------
 
+// The elements that end the search of a list item or definition start tag
+// for the item it closes: the special elements of HTML except address, div
+// and p.
+bool IsScopeBarrier(const std::string& Name) {
+  static const std::unordered_set<std::string> kBarriers = {
+      "applet",  "area",     "article", "aside",    "base",       "basefont", "bgsound",  "blockquote", "body",
+      "br",      "button",   "caption", "center",   "col",        "colgroup", "dd",       "details",    "dir",
+      "dl",      "dt",       "embed",   "fieldset", "figcaption", "figure",   "footer",   "form",       "frame",
+      "frameset", "h1",      "h2",      "h3",       "h4",         "h5",       "h6",       "head",       "header",
+      "hgroup",  "hr",       "html",    "iframe",   "img",        "input",    "keygen",   "li",         "link",
+      "listing", "main",     "marquee", "menu",     "meta",       "nav",      "noembed",  "noframes",   "noscript",
+      "object",  "ol",       "param",   "plaintext", "pre",       "script",   "section",  "select",     "source",
+      "style",   "summary",  "table",   "tbody",    "td",         "template", "textarea", "tfoot",      "th",
+      "thead",   "title",    "tr",      "track",    "ul",         "wbr",      "xmp"};
+  return kBarriers.count(Name) != 0;
+}
+
 // An estimate of how deep the elements of Html nest: start tags open, end tags
 // close the nearest open element of their name, void elements and elements
 // that close an open one of their own kind (p, li, td, ...) do not nest.
@@ -112,7 +129,22 @@ int EstimateNesting(std::string_view Html) {
       continue;
     }
     if (IsVoidTag(name) || selfClose) continue;
-    if (kSelfClosing.count(name)) {
+    if (name == "li" || name == "dd" || name == "dt") {
+      // A new item closes the open item of its kind only within the same
+      // list: the search stops at an element that opens a scope of its own
+      // (a list, a quotation, a cell...), so that items of nested lists
+      // count as the nesting they make.
+      const bool definition = name != "li";
+      const size_t from = open.size() > 8 ? open.size() - 8 : 0;
+      for (size_t d = open.size(); d-- > from;) {
+        const std::string& o = open[d];
+        if (definition ? (o == "dd" || o == "dt") : o == "li") {
+          open.resize(d);
+          break;
+        }
+        if (IsScopeBarrier(o)) break;
+      }
+    } else if (kSelfClosing.count(name)) {
       const size_t from = open.size() > 8 ? open.size() - 8 : 0;
       for (size_t d = open.size(); d-- > from;)
         if (open[d] == name) {

@@ -192,6 +192,34 @@ TEST_F(HtmlReaderTest, DeepNestingIsRefusedAndLeavesTheTarget) {
   EXPECT_GT(Data.GetItemCount(), 5000);
 }
 
+// Items of nested lists and definitions inside quotations nest, though their
+// end tags may be left out: such input is refused before it is parsed; items
+// of one list stay flat.
+TEST_F(HtmlReaderTest, NestingMadeOfListItemsAndDefinitionsIsRefused) {
+  auto repeat = [](const char* Piece, int N) {
+    std::string s;
+    for (int i = 0; i < N; ++i) s += Piece;
+    return s;
+  };
+  for (const std::string& deep : {repeat("<ul><li>", 100000), repeat("<blockquote><dd>", 60000),
+                                  repeat("<ol><li>x", 2000), repeat("<dl><dt>t<dd>", 2000)}) {
+    SCOPED_TRACE(deep.substr(0, 16));
+    try {
+      Load(deep);
+      ADD_FAILURE() << "no error";
+    } catch (const EScrivaneError& e) {
+      EXPECT_EQ(e.Message(), u"HTML nested too deeply");
+    }
+  }
+  for (const std::string& flat :
+       {"<ul>" + repeat("<li>item", 5000) + "</ul>", "<dl>" + repeat("<dt>term<dd>definition", 5000) + "</dl>",
+        repeat("<ul><li>a<li>b</ul>", 2000), repeat("<ul><li><ul><li>inner</ul>", 400)}) {
+    SCOPED_TRACE(flat.substr(0, 16));
+    Load(flat);
+    EXPECT_GT(Data.GetItemCount(), 400);
+  }
+}
+
 TEST_F(HtmlReaderTest, StyleSheetRulesApplyByElementAndClass) {
   Load("<style>/* c */ p{color:red} .big{font-size:20pt} span.b{font-weight:bold} div p.x{color:blue}"
        "@media print{p{color:green}} a:hover{color:lime}</style>"
