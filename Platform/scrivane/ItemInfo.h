@@ -113,6 +113,11 @@ class TCustomZKItemInfo : public TPersistent {
   // The text of a text item; the name of any other item.
   const UnicodeString& GetItemText() const { return FText; }
   void SetItemText(const UnicodeString& V) { FText = V; }
+  // Removes up to Count characters at the 0-based Pos, in place (an edit of a
+  // long text costs the move of its tail, not a copy of the whole).
+  void EraseItemText(size_t Pos, size_t Count) {
+    if (Pos < FText.size()) FText.erase(Pos, Count);
+  }
   const UnicodeString& GetTag() const { return FTag; }
   void SetTag(const UnicodeString& V) { FTag = V; }
   // First string attribute: the hint shown for the item.

@@ -17,14 +17,16 @@ struct TCodeSpan {
   UnicodeString Code;
 };
 
-// The field codes of S from the 1-based position From, by the scan rules
-// (doubled braces outside a code are one literal brace, inside a code a
-// doubled closing brace is part of it), without changing S.
-std::vector<TCodeSpan> ScanCodes(const UnicodeString& S, size_t From) {
-  std::vector<TCodeSpan> spans;
+// Calls Fn(span) for the command codes ("$" first) of S from the 1-based
+// position From, in order, by the scan rules (doubled braces outside a code
+// are one literal brace, inside a code a doubled closing brace is part of
+// it), without changing S; stops when Fn returns false. Other codes are
+// skipped without being copied.
+template <class F>
+void ForEachCommandCode(const UnicodeString& S, size_t From, F&& Fn) {
   size_t p = From < 1 ? 1 : From;
   size_t start = 0;
-  UnicodeString code;
+  bool doubled = false;  // the open code holds a doubled closing brace
   while (p <= S.size()) {
     const Char c = S[p - 1];
     const bool last = p == S.size();
@@ -33,29 +35,153 @@ std::vector<TCodeSpan> ScanCodes(const UnicodeString& S, size_t From) {
         p += 2;
       } else {
         start = p;
-        code.clear();
+        doubled = false;
         ++p;
       }
     } else if (start != 0 && c == u'}') {
       if (!last && S[p] == u'}') {
-        code += u'}';
+        doubled = true;
         p += 2;
         continue;
       }
-      spans.push_back({start, p + 1, code});
+      if (start < S.size() && S[start] == u'$') {
+        TCodeSpan span{start, p + 1, S.substr(start, p - start - 1)};
+        if (doubled) {
+          UnicodeString code;
+          for (size_t i = 0; i < span.Code.size(); ++i) {
+            code += span.Code[i];
+            if (span.Code[i] == u'}' && i + 1 < span.Code.size() && span.Code[i + 1] == u'}') ++i;
+          }
+          span.Code = std::move(code);
+        }
+        if (!Fn(span)) return;
+      }
       start = 0;
       ++p;
     } else {
-      if (start != 0) code += c;
       ++p;
     }
   }
-  return spans;
+}
+
+// The matching else and endif of the conditional commands of one paragraph
+// text, found in one pass and kept while the text is generated, so that
+// nested or many conditions do not rescan the paragraph each.
+//
+// The commands are kept in text order with their distance from the end of
+// the text: the text in front of the walk changes freely (codes become
+// values), and behind it only the deletions this cache is told of happen, so
+// a command's distance from the end is its distance when found less the
+// lengths deleted behind it. A command found is checked against the text
+// before it is used; any doubt drops the cache, and the commands are then
+// scanned for as before.
+class TZKCommandMatches {
+ public:
+  struct TCommand {
+    size_t Distance;  // from the end of the text to the "{", when found
+    size_t Length;
+    UnicodeString Code;
+    TZKReportCommand Kind;
+    int Else = -1, EndIf = -1;
+    bool Dead = false;  // deleted with a branch
+  };
+
+  TCustomZKData* Data = nullptr;
+  int Item = -1;
+
+  bool IsFor(const TCustomZKData* D, int I) const { return D == Data && I == Item && !FCommands.empty(); }
+  void Clear() {
+    FCommands.clear();
+    FDeleted.clear();
+    Data = nullptr;
+    Item = -1;
+    FCursor = 0;
+  }
+  // Builds the cache from the commands of one if (its own first) up to its
+  // matching endif. False (cache left empty) when the structure is not plain.
+  bool Build(TCustomZKData* D, int I, std::vector<TCommand> Commands) {
+    Clear();
+    std::vector<int> open;
+    for (int i = 0; i < static_cast<int>(Commands.size()); ++i) {
+      TCommand& c = Commands[static_cast<size_t>(i)];
+      if (c.Kind == zkrcIf || c.Kind == zkrcIfDef || c.Kind == zkrcIfNDef) {
+        open.push_back(i);
+      } else if (c.Kind == zkrcElse) {
+        if (open.empty() || Commands[static_cast<size_t>(open.back())].Else >= 0) return false;
+        Commands[static_cast<size_t>(open.back())].Else = i;
+      } else if (c.Kind == zkrcEndIf) {
+        if (open.empty()) return false;
+        Commands[static_cast<size_t>(open.back())].EndIf = i;
+        open.pop_back();
+      }
+    }
+    if (!open.empty()) return false;
+    FCommands = std::move(Commands);
+    FDeleted.assign(FCommands.size() + 1, 0);
+    Data = D;
+    Item = I;
+    FCursor = 1;  // the first is the if being processed
+    return true;
+  }
+  // The cached command of the conditional code just taken out of the text at
+  // the 1-based Offs (TextLength is the text's length without it): -1 when
+  // the cache does not know it.
+  int Find(size_t TextLength, int Offs, const UnicodeString& Code) {
+    while (FCursor < FCommands.size() &&
+           (FCommands[FCursor].Dead || (FCommands[FCursor].Kind != zkrcIf && FCommands[FCursor].Kind != zkrcIfDef &&
+                                        FCommands[FCursor].Kind != zkrcIfNDef)))
+      ++FCursor;
+    if (FCursor >= FCommands.size()) return -1;
+    const TCommand& c = FCommands[FCursor];
+    const size_t distance = TextLength + c.Length - static_cast<size_t>(Offs - 1);
+    if (c.Code != Code || Current(FCursor) != distance) return -1;
+    return static_cast<int>(FCursor++);
+  }
+  // The 1-based start of a cached command in a text of TextLength, when the
+  // text there still reads as that command; 0 otherwise.
+  size_t Position(int Index, const UnicodeString& Text) const {
+    const TCommand& c = FCommands[static_cast<size_t>(Index)];
+    const size_t distance = Current(static_cast<size_t>(Index));
+    if (distance > Text.size() || distance < c.Length) return 0;
+    const size_t start = Text.size() - distance;  // 0-based
+    if (Text.compare(start, 1, u"{") != 0 || Text.compare(start + 1, c.Code.size(), c.Code) != 0) return 0;
+    return start + 1;
+  }
+  const TCommand& Get(int Index) const { return FCommands[static_cast<size_t>(Index)]; }
+  // Length characters were deleted from the start of command From to the end
+  // of command To (To >= From): those commands are gone, and the ones in
+  // front of them are that much nearer the end.
+  void Deleted(int From, int To, size_t Length) {
+    for (int i = From; i <= To; ++i) FCommands[static_cast<size_t>(i)].Dead = true;
+    for (size_t i = static_cast<size_t>(From) + 1; i > 0; i -= i & (~i + 1)) FDeleted[i] += Length;
+  }
+
+ private:
+  // The distance of command Index now: less what was deleted behind it.
+  size_t Current(size_t Index) const {
+    size_t behind = 0;
+    // Sum of the deletions recorded at commands after Index (a Fenwick tree
+    // over command numbers, summed from the back).
+    for (size_t i = Index + 2; i < FDeleted.size(); i += i & (~i + 1)) behind += FDeleted[i];
+    return FCommands[Index].Distance - behind;
+  }
+
+  std::vector<TCommand> FCommands;
+  std::vector<size_t> FDeleted;  // 1-based
+  size_t FCursor = 0;
+};
+
+// The matches of the paragraph this thread is generating.
+TZKCommandMatches& CommandMatches() {
+  thread_local TZKCommandMatches matches;
+  return matches;
 }
 
 bool IsWord(const UnicodeString& W, const char16_t* A, const char16_t* B) { return W == A || W == B; }
 
 }  // namespace
+
+void zkgen::ForgetCommandMatches() { CommandMatches().Clear(); }
 
 TZKReportCommand TCustomZKReportGenerator::GetCommandByName(const UnicodeString& Word) {
   const UnicodeString w = zkgen::LowerName(Word);
@@ -286,12 +412,15 @@ namespace {
 bool DeleteTextRange(TCustomZKData* ZKData, int ItemNo, int From, int To, bool MayDeleteItem) {
   if (From == To && !MayDeleteItem) return false;
   if (ItemNo < 0 || ItemNo >= ZKData->GetItemCount()) return false;
-  UnicodeString text = ZKData->GetActualStyle(ItemNo) >= 0 ? ZKData->GetItemTextW(ItemNo) : UnicodeString();
-  const int len = static_cast<int>(text.size());
+  const bool isText = ZKData->GetActualStyle(ItemNo) >= 0;
+  TCustomZKItemInfo* item = ZKData->GetItem(ItemNo);
+  const int len = isText ? static_cast<int>(item->GetItemText().size()) : 0;
   int from = From < 1 ? 1 : From;
   int to = To > len + 1 ? len + 1 : To;
-  if (to > from) text.erase(static_cast<size_t>(from - 1), static_cast<size_t>(to - from));
-  if (text.empty() && MayDeleteItem && ZKData->GetActualStyle(ItemNo) >= 0) {
+  // The text is cut in place: a long paragraph is not copied per command.
+  if (isText && to > from) item->EraseItemText(static_cast<size_t>(from - 1), static_cast<size_t>(to - from));
+  const bool empty = !isText || item->GetItemText().empty();
+  if (empty && MayDeleteItem && isText) {
     const bool afterMarker = ItemNo > 0 && ZKData->GetActualStyle(ItemNo - 1) == zksListMarker;
     const bool isLast = ItemNo == ZKData->GetItemCount() - 1;
     const bool keepsList = afterMarker && (isLast || ZKData->IsParaStart(ItemNo + 1));
@@ -300,7 +429,6 @@ bool DeleteTextRange(TCustomZKData* ZKData, int ItemNo, int From, int To, bool M
       return true;
     }
   }
-  if (ZKData->GetActualStyle(ItemNo) >= 0) ZKData->SetItemTextW(ItemNo, text);
   return false;
 }
 
@@ -337,50 +465,88 @@ bool TCustomZKReportGenerator::ProcessCommandField(TZKReportFieldSite& Site) {
       case zkrcIfDef:
       case zkrcIfNDef:
       case zkrcIf: {
-        // Find the matching else and endif in the rest of this document data.
+        // Find the matching else and endif in the rest of this document data:
+        // from the matches found with an enclosing or earlier if of this
+        // paragraph when they still hold, else by scanning.
         struct TMark {
           int Item = -1;
           int Start = 0, End = 0;
         } elseMark, endMark;
-        int depth = 0;
+        TZKCommandMatches& matches = CommandMatches();
+        const UnicodeString& openText = Site.ZKData->GetItem(Site.ItemNo)->GetItemText();
+        int cached = -1;
+        if (matches.IsFor(Site.ZKData, Site.ItemNo)) {
+          cached = matches.Find(openText.size(), Site.Offs, code);
+          if (cached < 0) matches.Clear();
+        }
         bool found = false;
+        if (cached >= 0) {
+          const TZKCommandMatches::TCommand& c = matches.Get(cached);
+          const size_t endPos = c.EndIf >= 0 ? matches.Position(c.EndIf, openText) : 0;
+          const size_t elsePos = c.Else >= 0 ? matches.Position(c.Else, openText) : 0;
+          if (endPos > 0 && (c.Else < 0 || elsePos > 0)) {
+            endMark = {Site.ItemNo, static_cast<int>(endPos), static_cast<int>(endPos + matches.Get(c.EndIf).Length)};
+            if (c.Else >= 0)
+              elseMark = {Site.ItemNo, static_cast<int>(elsePos),
+                          static_cast<int>(elsePos + matches.Get(c.Else).Length)};
+            found = true;
+          } else {
+            matches.Clear();
+            cached = -1;
+          }
+        }
+        // The commands met in the if's own paragraph, for the matches of the
+        // ifs inside it.
+        std::vector<TZKCommandMatches::TCommand> met;
+        if (!found) {
+          met.push_back({openText.size() + code.size() + 2 - static_cast<size_t>(Site.Offs - 1), code.size() + 2, code,
+                         cmd});
+        }
+        int depth = 0;
         for (int k = Site.ItemNo; k < Site.ZKData->GetItemCount() && !found && valid; ++k) {
           if (Site.ZKData->GetActualStyle(k) < 0) continue;
-          const UnicodeString text = Site.ZKData->GetItemTextW(k);
+          const UnicodeString& text = Site.ZKData->GetItem(k)->GetItemText();
           const size_t from = k == Site.ItemNo ? static_cast<size_t>(Site.Offs < 1 ? 1 : Site.Offs) : 1;
-          for (const TCodeSpan& span : ScanCodes(text, from)) {
-            if (span.Code.empty() || span.Code[0] != u'$') continue;
+          if (k != Site.ItemNo) met.clear();
+          ForEachCommandCode(text, from, [&](const TCodeSpan& span) {
             UnicodeString rest = span.Code.substr(1);
             const TZKReportCommand c = GetCommandByName(ExtractFirstWord(rest));
+            if (k == Site.ItemNo && c != zkrcUnknown && c != zkrcSet && c != zkrcListReset)
+              met.push_back({text.size() - (span.Start - 1), span.End - span.Start, span.Code, c});
             if (c == zkrcIfDef || c == zkrcIfNDef || c == zkrcIf) {
               ++depth;
             } else if (c == zkrcElse && depth == 0) {
               if (elseMark.Item >= 0) {
                 proceed = ShowError(zkrgeCommandUnmatched, Site.Session, u"{" + span.Code);
                 valid = false;
-                break;
+                return false;
               }
               if (!Trim(rest).empty()) {
                 proceed = ShowError(zkrgeCommandDoesNotNeedParam, Site.Session, u"{" + span.Code);
                 valid = false;
-                break;
+                return false;
               }
               elseMark = {k, static_cast<int>(span.Start), static_cast<int>(span.End)};
             } else if (c == zkrcEndIf) {
               if (depth > 0) {
                 --depth;
-                continue;
+                return true;
               }
               if (!Trim(rest).empty()) {
                 proceed = ShowError(zkrgeCommandDoesNotNeedParam, Site.Session, u"{" + span.Code);
                 valid = false;
-                break;
+                return false;
               }
               endMark = {k, static_cast<int>(span.Start), static_cast<int>(span.End)};
               found = true;
-              break;
+              return false;
             }
-          }
+            return true;
+          });
+        }
+        if (found && valid && cached < 0 && endMark.Item == Site.ItemNo) {
+          matches.Build(Site.ZKData, Site.ItemNo, std::move(met));
+          if (matches.IsFor(Site.ZKData, Site.ItemNo)) cached = 0;
         }
         if (valid && !found) {
           proceed = ShowError(zkrgeCommandUnmatched, Site.Session, code);
@@ -397,21 +563,35 @@ bool TCustomZKReportGenerator::ProcessCommandField(TZKReportFieldSite& Site) {
           const int len = data->GetActualStyle(openItem) >= 0 ? static_cast<int>(data->GetItemTextW(openItem).size()) : 1;
           if (len == 0) openDeleted = DeleteTextRange(data, openItem, 1, 1, true);
         };
+        // The matches of this paragraph learn of the deletions behind the walk.
+        const bool tracked = cached >= 0 && matches.IsFor(data, openItem);
+        const int elseNo = tracked ? matches.Get(cached).Else : -1;
+        const int endNo = tracked ? matches.Get(cached).EndIf : -1;
+        const int itemCount = data->GetItemCount();
         if (elseMark.Item >= 0) {
           if (condition) {
             DeleteItemRange(data, elseMark.Item, elseMark.Start, endMark.Item, endMark.End);
+            if (tracked) matches.Deleted(elseNo, endNo, static_cast<size_t>(endMark.End - elseMark.Start));
             dropEmptyOpening();
           } else {
             DeleteItemRange(data, endMark.Item, endMark.Start, endMark.Item, endMark.End);
+            if (tracked) matches.Deleted(endNo, endNo, static_cast<size_t>(endMark.End - endMark.Start));
             openDeleted = DeleteItemRange(data, openItem, openPos, elseMark.Item, elseMark.End);
+            if (tracked) matches.Deleted(cached, elseNo, 0);
           }
         } else if (condition) {
           DeleteItemRange(data, endMark.Item, endMark.Start, endMark.Item, endMark.End);
+          if (tracked) matches.Deleted(endNo, endNo, static_cast<size_t>(endMark.End - endMark.Start));
           dropEmptyOpening();
         } else {
           openDeleted = DeleteItemRange(data, openItem, openPos, endMark.Item, endMark.End);
+          if (tracked) matches.Deleted(cached, endNo, 0);
         }
         if (openDeleted) Site.ItemDeleted = true;
+        // Items deleted or joined: positions in the paragraph no longer hold.
+        if (openDeleted || data->GetItemCount() != itemCount || endMark.Item != openItem ||
+            (elseMark.Item >= 0 && elseMark.Item != openItem))
+          matches.Clear();
         break;
       }
       case zkrcElse:

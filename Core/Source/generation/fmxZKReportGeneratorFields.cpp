@@ -95,36 +95,34 @@ bool TCustomZKReportGenerator::ProcessString(UnicodeString& S, TZKReportGenerati
 
 bool TCustomZKReportGenerator::InsertFieldsInTextItem(TCustomZKData* ZKData, int& ItemNo,
                                                       TZKReportGenerationSession* Session, bool& ItemDeleted) {
-  UnicodeString s = ZKData->GetItemTextW(ItemNo);
+  // The item's own text is read and edited in place: a paragraph of many
+  // codes costs the moves of its tail, never a copy of the whole per code.
+  static const UnicodeString kNoText;
+  zkgen::ForgetCommandMatches();
+  const UnicodeString* s = &ZKData->GetItem(ItemNo)->GetItemText();
   size_t p = 1;
   size_t start = 0;
-  while (p <= s.size()) {
-    const Char c = s[p - 1];
-    const bool last = p == s.size();
+  while (p <= s->size()) {
+    const Char c = (*s)[p - 1];
+    const bool last = p == s->size();
     if (c == u'{' && !last && start == 0) {
-      if (s[p] == u'{') {
-        s.erase(p, 1);
-        ZKData->SetItemTextW(ItemNo, s);
-      } else {
-        start = p;
-      }
+      if ((*s)[p] == u'{') ZKData->GetItem(ItemNo)->EraseItemText(p, 1);
+      else start = p;
       ++p;
     } else if (c == u'}' && start != 0) {
-      if (!last && s[p] == u'}') {
-        s.erase(p, 1);
-        ZKData->SetItemTextW(ItemNo, s);
+      if (!last && (*s)[p] == u'}') {
+        ZKData->GetItem(ItemNo)->EraseItemText(p, 1);
         ++p;
         continue;
       }
-      UnicodeString code = s.substr(start, p - start - 1);
-      s.erase(start - 1, p - start + 1);
-      ZKData->SetItemTextW(ItemNo, s);
+      UnicodeString code = s->substr(start, p - start - 1);
+      ZKData->GetItem(ItemNo)->EraseItemText(start - 1, p - start + 1);
       int offs = static_cast<int>(start);
       if (!InsertField(ZKData, ItemNo, offs, code, Session, ItemDeleted)) return false;
       if (ItemDeleted) return true;
       if (ItemNo < 0 || ItemNo >= ZKData->GetItemCount()) return true;
       // Go on in the item that holds the insertion point, behind the value.
-      s = ZKData->GetActualStyle(ItemNo) >= 0 ? ZKData->GetItemTextW(ItemNo) : UnicodeString();
+      s = ZKData->GetActualStyle(ItemNo) >= 0 ? &ZKData->GetItem(ItemNo)->GetItemText() : &kNoText;
       p = offs < 1 ? 1 : static_cast<size_t>(offs);
       start = 0;
     } else {

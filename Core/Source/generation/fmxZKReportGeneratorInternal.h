@@ -60,6 +60,9 @@ inline bool HasNoRecord(TZKReportQueryProcessor* QP) {
 
 // The message and class name of the exception being handled (inside a catch).
 void DescribeCurrentException(UnicodeString& ClassName, UnicodeString& Message);
+// Forgets the matches of conditional commands kept for the paragraph being
+// generated in this thread (called when the walk starts on a text item).
+void ForgetCommandMatches();
 
 }  // namespace zkgen
 }  // namespace zk

@@ -4,6 +4,7 @@
 
 #include "GeneratorTestUtil.h"
 #include <cctype>
+#include <functional>
 #include <ostream>
 
 #include "scrivane/TextItem.h"
@@ -56,6 +57,51 @@ INSTANTIATE_TEST_SUITE_P(
 
 void PrintTo(const TBlockCase& C, std::ostream* Os) {
   for (const char* p = C.Template; *p; ++p) *Os << (std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_');
+}
+
+// Many conditions in one paragraph, nested and side by side, with else
+// branches, true and false conditions and other codes between them, against
+// a plain evaluation of the same structure: the matches found once for the
+// paragraph give what scanning for every command gives.
+TEST_F(Commands, ManyConditionsInOneParagraphKeepTheirParts) {
+  Gen.GetVariables()->Add(u"v=V");
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t N) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % N;
+  };
+  // Builds a block list of Depth levels: the template and the report it makes.
+  std::function<void(int, std::string&, std::string&, bool)> blocks = [&](int Depth, std::string& T, std::string& E,
+                                                                          bool Shown) {
+    const uint32_t n = 1 + next(3);
+    for (uint32_t i = 0; i < n; ++i) {
+      const uint32_t kind = Depth == 0 ? 3 : next(4);
+      const std::string word = "w" + std::to_string(next(100));
+      if (kind == 3) {  // plain text and a variable
+        T += word + "{%v}";
+        if (Shown) E += word + "V";
+        continue;
+      }
+      const bool cond = next(2) == 1;
+      T += cond ? "{$if 1}" : "{$if 0}";
+      blocks(Depth - 1, T, E, Shown && cond);
+      if (kind == 2) {
+        T += "{$else}";
+        blocks(Depth - 1, T, E, Shown && !cond);
+      }
+      T += "{$endif}";
+    }
+  };
+  for (int round = 0; round < 40; ++round) {
+    std::string templ, expected;
+    blocks(2 + round % 5, templ, expected, true);
+    Data()->Clear();
+    Errors.clear();
+    Para(templ.c_str());
+    ASSERT_TRUE(Run()) << templ;
+    EXPECT_EQ(Text(), expected) << templ;
+    EXPECT_TRUE(Errors.empty()) << templ;
+  }
 }
 
 TEST_F(Commands, ABlockSpanningParagraphsRemovesThemWhole) {
