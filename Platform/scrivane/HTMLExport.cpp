@@ -1,8 +1,10 @@
 #include "scrivane/HTMLExport.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <unordered_map>
 #include <string_view>
 #include <vector>
 
@@ -17,46 +19,90 @@ namespace zk {
 
 // ---- escaping ---------------------------------------------------------------------------------
 
+namespace {
+
+// Appends S escaped for HTML content and attribute values, as UTF-8.
+void AppendHTMLEscaped(std::string& Out, UnicodeStringView S) {
+  const size_t n = S.size();
+  for (size_t i = 0; i < n; ++i) {
+    uint32_t c = S[i];
+    if (c < 0x80) {
+      switch (c) {
+        case u'&': Out.append("&amp;", 5); continue;
+        case u'<': Out.append("&lt;", 4); continue;
+        case u'>': Out.append("&gt;", 4); continue;
+        case u'"': Out.append("&quot;", 6); continue;
+        case u'\'': Out.append("&#39;", 5); continue;
+        default: break;
+      }
+      // Control characters other than tab have no place in HTML text.
+      if ((c < 0x20 && c != u'\t') || c == 0x7F) Out.append("&#xFFFD;", 8);
+      else Out.push_back(static_cast<char>(c));
+      continue;
+    }
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && S[i + 1] >= 0xDC00 && S[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (uint32_t(S[i + 1]) - 0xDC00);
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = 0xFFFD;
+    }
+    if (c < 0x800) {
+      Out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      Out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+      Out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+      Out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      Out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+      Out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+      Out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+      Out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      Out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+}
+
+void AppendNum(std::string& Out, int64_t V) {
+  char buf[24];
+  const auto r = std::to_chars(buf, buf + sizeof buf, V);
+  Out.append(buf, static_cast<size_t>(r.ptr - buf));
+}
+
+// Appends the CSS form of a colour (see ZKColorToCSS).
+void AppendColorCSS(std::string& Out, TAlphaColor Color) {
+  if (Color == 0) {
+    Out.append("transparent", 11);
+    return;
+  }
+  if (TAlphaColorRec::A(Color) != 255) {
+    char buf[48];
+    const unsigned r = TAlphaColorRec::R(Color), g = TAlphaColorRec::G(Color), b = TAlphaColorRec::B(Color),
+                   a = TAlphaColorRec::A(Color);
+    const int len = std::snprintf(buf, sizeof buf, "rgba(%u,%u,%u,%.3f)", r, g, b, a / 255.0);
+    Out.append(buf, static_cast<size_t>(len));
+    return;
+  }
+  static const char hex[] = "0123456789ABCDEF";
+  char buf[7] = {'#'};
+  for (int k = 0; k < 6; ++k) buf[1 + k] = hex[(Color >> (20 - 4 * k)) & 15];
+  Out.append(buf, 7);
+}
+
+}  // namespace
+
 std::string ZKHTMLEscape(const UnicodeString& S) {
   std::string out;
   out.reserve(S.size());
-  size_t run = 0;
-  auto flush = [&](size_t End) {
-    if (End > run) out += UTF8Encode(UnicodeStringView(S).substr(run, End - run));
-    run = End + 1;
-  };
-  for (size_t i = 0; i < S.size(); ++i) {
-    const Char c = S[i];
-    const char* rep = nullptr;
-    switch (c) {
-      case u'&': rep = "&amp;"; break;
-      case u'<': rep = "&lt;"; break;
-      case u'>': rep = "&gt;"; break;
-      case u'"': rep = "&quot;"; break;
-      case u'\'': rep = "&#39;"; break;
-      default:
-        // Control characters other than tab have no place in HTML text.
-        if ((c < 0x20 && c != u'\t') || c == 0x7F) rep = "&#xFFFD;";
-        break;
-    }
-    if (!rep) continue;
-    flush(i);
-    out += rep;
-  }
-  flush(S.size());
+  AppendHTMLEscaped(out, S);
   return out;
 }
 
 void ZKWrite(TStream& Stream, const std::string& S) { Stream.WriteBuffer(S.data(), static_cast<int64_t>(S.size())); }
 
 std::string ZKColorToCSS(TAlphaColor Color) {
-  if (Color == 0) return "transparent";
-  char buf[48];
-  const unsigned r = TAlphaColorRec::R(Color), g = TAlphaColorRec::G(Color), b = TAlphaColorRec::B(Color),
-                 a = TAlphaColorRec::A(Color);
-  if (a == 255) std::snprintf(buf, sizeof buf, "#%02X%02X%02X", r, g, b);
-  else std::snprintf(buf, sizeof buf, "rgba(%u,%u,%u,%.3f)", r, g, b, a / 255.0);
-  return buf;
+  std::string out;
+  AppendColorCSS(out, Color);
+  return out;
 }
 
 namespace {
@@ -203,42 +249,110 @@ std::string ZKGetImageHTMLString(const std::string& Location, const UnicodeStrin
 
 namespace {
 
+// What decides the style of a table cell: two cells with equal keys get the
+// same cell class. The key holds the values as written (pixels, final
+// colours), so that cells of different tables can share a class.
+struct TCellKey {
+  int32_t VPad = 0, HPad = 0;
+  TAlphaColor Background = 0;  // written when HasBackground
+  TAlphaColor Border = 0;      // written when BorderWidth >= 0
+  int32_t BorderWidth = -1;    // -1: no cell borders
+  int32_t Width = -1;          // -1: no width
+  uint8_t Sides = 0;           // visible borders, one bit per side
+  uint8_t VAlign = 0xFF;       // 0xFF: the default alignment
+  bool HasBackground = false;
+  bool operator==(const TCellKey&) const = default;
+};
+
+struct TCellKeyHash {
+  size_t operator()(const TCellKey& K) const noexcept {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](uint64_t V) { h = (h ^ V) * 1099511628211ull; };
+    mix(uint32_t(K.VPad));
+    mix(uint32_t(K.HPad));
+    mix(K.Background);
+    mix(K.Border);
+    mix(uint32_t(K.BorderWidth));
+    mix(uint32_t(K.Width));
+    mix(uint64_t(K.Sides) | uint64_t(K.VAlign) << 8 | uint64_t(K.HasBackground) << 16);
+    return static_cast<size_t>(h ^ (h >> 29));
+  }
+};
+
+// The page is written in one pass over the document after a first pass that
+// only finds the cell classes (the style sheet in the head lists them). The
+// markup goes out through a buffer of bounded size: no copy of the page is
+// kept.
 class THTMLWriter {
  public:
-  THTMLWriter(TCustomZKData& Root, TZKHTMLSavingData& SavingData) : FRoot(Root), FSave(SavingData) {
+  THTMLWriter(TCustomZKData& Root, TZKHTMLSavingData& SavingData, TStream& Stream)
+      : FRoot(Root), FSave(SavingData), FStream(Stream) {
     FStyle = Root.GetZKStyle();
     FUnits = FStyle ? FStyle->GetUnits() : zkstuPixels;
   }
-  // Writes the document's body, then WritePage writes the page around it.
-  void Build();
-  void WritePage(TStream& Stream) const;
+  void WritePage();
 
  private:
-  std::string CellClassRules() const;
   struct TOpenList {
     int ListNo, Level;
     bool Ordered;
   };
+  // What a table's cells share.
+  struct TTableInfo {
+    int32_t VPad, HPad, BorderWidth;
+    TAlphaColor BorderColor;
+    bool Borders;
+  };
+
+  std::string CellClassRules() const;
   std::string StyleSheet() const;
+  void CollectCellClasses(TCustomZKData& Data);
   void Document(TCustomZKData& Data);
   void Paragraph(TCustomZKData& Data, int First, int Last, std::vector<TOpenList>& Lists);
   void CloseLists(std::vector<TOpenList>& Lists, size_t Keep);
   void Item(TCustomZKData& Data, int ItemNo);
   void Table(TZKTableItemInfo& T, const std::string& ExtraCSS);
   std::string Px(TZKStyleLength V) const { return zk::Px(V, FUnits); }
+  void PutPx(TZKStyleLength V) {
+    AppendNum(FOut, TZKStyle::GetAsPixelsEx(V, FUnits));
+    FOut.append("px", 2);
+  }
+  void Put(std::string_view S) { FOut.append(S); }
+  void PutEscaped(UnicodeStringView S) { AppendHTMLEscaped(FOut, S); }
+  void Flush();
+  void FlushIfFull() {
+    if (FOut.size() >= kFlushSize) Flush();
+  }
+
+  TTableInfo TableInfo(TZKTableItemInfo& T) const;
+  TCellKey CellKey(const TTableInfo& Info, const TZKTableCellData& Cell) const;
+  std::string CellCSS(const TCellKey& Key) const;
+  // The number of a cell's class, added when it is new.
+  int CellClass(const TCellKey& Key);
+
+  static constexpr size_t kFlushSize = 64 * 1024;
 
   TCustomZKData& FRoot;
   TZKHTMLSavingData& FSave;
+  TStream& FStream;
   TZKStyle* FStyle = nullptr;
   TZKStyleUnits FUnits = zkstuPixels;
-  // The class of a cell style: cells share the classes of their styles, so a
-  // long table does not repeat the same style attribute in every cell.
-  std::string CellClass(const std::string& CSS);
 
   std::string FOut;
+  // Cells share the classes of their styles, so a long table does not repeat
+  // the same style attribute in every cell. Classes are numbered by their
+  // CSS text in the order of first use; the keys lead to them quickly.
   std::map<std::string, int> FCellClasses;
   std::vector<const std::string*> FCellClassOrder;
+  std::unordered_map<TCellKey, int, TCellKeyHash> FCellKeys;
+  TCellKey FLastKey;
+  int FLastClass = -1;
 };
+
+void THTMLWriter::Flush() {
+  if (!FOut.empty()) FStream.WriteBuffer(FOut.data(), static_cast<int64_t>(FOut.size()));
+  FOut.clear();
+}
 
 std::string THTMLWriter::CellClassRules() const {
   std::string css;
@@ -246,10 +360,87 @@ std::string THTMLWriter::CellClassRules() const {
   return css;
 }
 
-std::string THTMLWriter::CellClass(const std::string& CSS) {
-  auto [at, added] = FCellClasses.emplace(CSS, static_cast<int>(FCellClasses.size()));
-  if (added) FCellClassOrder.push_back(&at->first);
-  return "cs" + Num(at->second);
+THTMLWriter::TTableInfo THTMLWriter::TableInfo(TZKTableItemInfo& T) const {
+  TTableInfo info;
+  info.VPad = TZKStyle::GetAsPixelsEx(T.GetCellVPadding(), FUnits);
+  info.HPad = TZKStyle::GetAsPixelsEx(T.GetCellHPadding(), FUnits);
+  info.Borders = T.GetCellBorderWidth() > 0;
+  info.BorderWidth = TZKStyle::GetAsPixelsEx(T.GetCellBorderWidth(), FUnits);
+  info.BorderColor = T.GetCellBorderColor();
+  return info;
+}
+
+TCellKey THTMLWriter::CellKey(const TTableInfo& Info, const TZKTableCellData& Cell) const {
+  TCellKey k;
+  k.VPad = Info.VPad;
+  k.HPad = Info.HPad;
+  if (const TAlphaColor col = Cell.GetColor(); col != 0) {
+    const auto a = static_cast<uint8_t>(std::lround(TAlphaColorRec::A(col) * (Cell.GetOpacity() / 100000.0)));
+    k.HasBackground = true;
+    k.Background = TAlphaColorRec::WithAlpha(col, a);
+  }
+  const TAlphaColor bc = Cell.GetBorderColor() != 0 ? Cell.GetBorderColor() : Info.BorderColor;
+  if (Info.Borders && bc != 0) {
+    k.BorderWidth = Info.BorderWidth;
+    k.Border = bc;
+    for (int side = 0; side < 4; ++side)
+      if (Cell.GetVisibleBorder(static_cast<TZKBorderSide>(side))) k.Sides |= uint8_t(1u << side);
+  }
+  if (Cell.GetVAlign() != zkcvaDefault) k.VAlign = static_cast<uint8_t>(Cell.GetVAlign() & 3);
+  if (Cell.GetBestWidth() > 0) k.Width = TZKStyle::GetAsPixelsEx(Cell.GetBestWidth(), FUnits);
+  return k;
+}
+
+std::string THTMLWriter::CellCSS(const TCellKey& K) const {
+  std::string s = "padding:";
+  AppendNum(s, K.VPad);
+  s += "px ";
+  AppendNum(s, K.HPad);
+  s += "px;";
+  if (K.HasBackground) {
+    s += "background-color:";
+    AppendColorCSS(s, K.Background);
+    s += ";";
+  }
+  if (K.BorderWidth >= 0) {
+    static const char* names[] = {"left", "top", "right", "bottom"};
+    for (int side = 0; side < 4; ++side) {
+      s += std::string("border-") + names[side] + ":";
+      if (K.Sides & (1u << side)) {
+        AppendNum(s, K.BorderWidth);
+        s += "px solid ";
+        AppendColorCSS(s, K.Border);
+      } else {
+        s += "none";
+      }
+      s += ";";
+    }
+  }
+  static const char* valign[] = {"top", "middle", "bottom", ""};
+  if (K.VAlign != 0xFF) s += std::string("vertical-align:") + valign[K.VAlign & 3] + ";";
+  if (K.Width >= 0) {
+    s += "width:";
+    AppendNum(s, K.Width);
+    s += "px;";
+  }
+  return s;
+}
+
+int THTMLWriter::CellClass(const TCellKey& Key) {
+  if (FLastClass >= 0 && Key == FLastKey) return FLastClass;
+  auto known = FCellKeys.find(Key);
+  int n;
+  if (known != FCellKeys.end()) {
+    n = known->second;
+  } else {
+    auto [at, added] = FCellClasses.emplace(CellCSS(Key), static_cast<int>(FCellClasses.size()));
+    if (added) FCellClassOrder.push_back(&at->first);
+    n = at->second;
+    FCellKeys.emplace(Key, n);
+  }
+  FLastKey = Key;
+  FLastClass = n;
+  return n;
 }
 
 std::string THTMLWriter::StyleSheet() const {
@@ -310,9 +501,30 @@ std::string THTMLWriter::StyleSheet() const {
   return css + CellClassRules();
 }
 
+// Finds the classes of the cells in the order the page uses them: the same
+// walk as Document and Table make (a table that is not hidden always stands
+// in a paragraph that is shown).
+void THTMLWriter::CollectCellClasses(TCustomZKData& Data) {
+  const int n = Data.GetItemCount();
+  for (int i = 0; i < n; ++i) {
+    TCustomZKItemInfo* it = Data.GetItem(i);
+    if (it->GetStyleNo() >= 0) continue;  // text
+    auto* t = ObjectAs<TZKTableItemInfo>(it);
+    if (!t || t->GetHidden()) continue;
+    const TTableInfo info = TableInfo(*t);
+    for (int r = 0; r < t->GetRowCount(); ++r) {
+      for (int c = 0; c < t->GetColCount(); ++c)
+        if (TZKTableCellData* cell = t->GetCells(r, c)) {
+          CellClass(CellKey(info, *cell));
+          CollectCellClasses(*cell);
+        }
+    }
+  }
+}
+
 void THTMLWriter::CloseLists(std::vector<TOpenList>& Lists, size_t Keep) {
   while (Lists.size() > Keep) {
-    FOut += Lists.back().Ordered ? "</li></ol>\n" : "</li></ul>\n";
+    Put(Lists.back().Ordered ? "</li></ol>\n" : "</li></ul>\n");
     Lists.pop_back();
   }
 }
@@ -333,28 +545,34 @@ void THTMLWriter::Document(TCustomZKData& Data) {
 void THTMLWriter::Paragraph(TCustomZKData& Data, int First, int Last, std::vector<TOpenList>& Lists) {
   // Hidden items are not shown; a paragraph of hidden items is left out.
   bool visible = false;
-  for (int i = First; i <= Last; ++i) visible = visible || !Data.GetItem(i)->GetHidden();
+  for (int i = First; i <= Last && !visible; ++i) visible = !Data.GetItem(i)->GetHidden();
   if (!visible) return;
 
-  const std::string cls = " class=\"ps" + Num(Data.GetItemPara(First)) + "\"";
-  const std::string pageBreak =
-      Data.GetItem(First)->GetPageBreakBefore() ? "break-before:page;page-break-before:always;" : "";
+  const int paraNo = Data.GetItemPara(First);
+  const bool pageBreak = Data.GetItem(First)->GetPageBreakBefore();
+  static constexpr std::string_view kPageBreak = "break-before:page;page-break-before:always;";
+  auto putClass = [&] {
+    Put(" class=\"ps");
+    AppendNum(FOut, paraNo);
+    Put("\"");
+  };
   auto* marker = ObjectAs<TZKListMarkerItemInfo>(Data.GetItem(First));
-  std::string reopen, closeTag;
-  if (marker && !marker->GetHidden()) {
+  // A list item stays open for deeper lists and is closed by what follows;
+  // other paragraphs are <p> elements.
+  const bool listItem = marker && !marker->GetHidden();
+  if (listItem) {
     const int list = marker->GetListNo(), level = marker->GetLevel();
     while (!Lists.empty() && Lists.back().Level > level) CloseLists(Lists, Lists.size() - 1);
     if (!Lists.empty() && Lists.back().Level == level && Lists.back().ListNo != list) CloseLists(Lists, Lists.size() - 1);
     const TZKListLevel* info = marker->GetLevelInfo(FStyle);
     if (!Lists.empty() && Lists.back().Level == level) {
-      FOut += "</li>\n";
+      Put("</li>\n");
     } else {
       const bool ordered = info && info->HasNumbering();
-      FOut += ordered ? "<ol>\n" : "<ul>\n";
+      Put(ordered ? "<ol>\n" : "<ul>\n");
       Lists.push_back({list, level, ordered});
     }
-    // The document's own marker text, whatever its numbering format; the
-    // list item stays open for deeper lists and is closed by what follows.
+    // The document's own marker text, whatever its numbering format.
     const UnicodeString text = Data.GetMarkerText(First);
     std::string font;  // the marker's font, which the item's text spans do not inherit
     if (info && info->UsesFont()) {
@@ -363,49 +581,72 @@ void THTMLWriter::Paragraph(TCustomZKData& Data, int First, int Last, std::vecto
       font = "font-family:" + CSSFontFamily(info->GetFont().GetName()) + ";font-size:" + size + "pt;color:" +
              ZKColorToCSS(info->GetFont().GetColor()) + ";";
     }
-    FOut += "<li" + cls + " style=\"" +
-            ZKHTMLEscape(UTF8ToString("list-style-type:" + CSSString(text + u" ") + ";" + font)) + pageBreak + "\">";
+    Put("<li");
+    putClass();
+    Put(" style=\"");
+    PutEscaped(UTF8ToString("list-style-type:" + CSSString(text + u" ") + ";" + font));
+    if (pageBreak) Put(kPageBreak);
+    Put("\">");
   } else {
     CloseLists(Lists, 0);
-    reopen = "<p" + cls + ">";
-    closeTag = "</p>\n";
   }
   // A <p> is opened before the first item that is not a table: tables stand
-  // on their own, so the paragraph is closed before one and opened again after.
-  bool open = !closeTag.empty() ? false : true, empty = true, any = false;
-  std::string first = closeTag.empty() ? "" : "<p" + cls + (pageBreak.empty() ? "" : " style=\"" + pageBreak + "\"") + ">";
+  // on their own, so the paragraph is closed before one and opened again
+  // after (the page break goes with the first element of the paragraph).
+  auto openFirst = [&] {
+    if (listItem) return;
+    Put("<p");
+    putClass();
+    if (pageBreak) {
+      Put(" style=\"");
+      Put(kPageBreak);
+      Put("\"");
+    }
+    Put(">");
+  };
+  auto reopen = [&] {
+    if (listItem) return;
+    Put("<p");
+    putClass();
+    Put(">");
+  };
+  const std::string_view closeTag = listItem ? std::string_view() : std::string_view("</p>\n");
+  bool open = listItem, empty = true, any = false;
   for (int i = First; i <= Last; ++i) {
     TCustomZKItemInfo* it = Data.GetItem(i);
     if (it->GetHidden() || ObjectAs<TZKListMarkerItemInfo>(it)) continue;
     if (auto* t = ObjectAs<TZKTableItemInfo>(it)) {
-      if (open && !closeTag.empty()) {
-        FOut += (empty ? "<br>" : "") + closeTag;
+      if (open && !listItem) {
+        if (empty) Put("<br>");
+        Put(closeTag);
         open = false;
       }
-      Table(*t, any || closeTag.empty() ? std::string() : pageBreak);
+      Table(*t, any || listItem || !pageBreak ? std::string() : std::string(kPageBreak));
       any = true;
       empty = true;
       continue;
     }
     if (!open) {
-      FOut += any ? reopen : first;
+      if (any) reopen();
+      else openFirst();
       open = true;
       empty = true;
     } else if (i > First && it->GetBR()) {
-      FOut += "<br>";
+      Put("<br>");
     }
     any = true;
     if (it->GetStyleNo() < 0 || !it->GetItemText().empty()) empty = false;
     Item(Data, i);
   }
   if (!open && !any) {
-    FOut += first;
+    openFirst();
     open = true;
   }
   if (open) {
-    if (empty) FOut += "<br>";
-    FOut += closeTag;
+    if (empty) Put("<br>");
+    Put(closeTag);
   }
+  FlushIfFull();
 }
 
 void THTMLWriter::Item(TCustomZKData& Data, int ItemNo) {
@@ -415,8 +656,7 @@ void THTMLWriter::Item(TCustomZKData& Data, int ItemNo) {
   auto ownMarkup = [&] {
     TMemoryStream s;
     it->SaveToHTML(s, Data, ItemNo, it->GetItemText(), FSave);
-    if (const auto* p = static_cast<const char*>(s.GetMemory()))
-      FOut.append(p, static_cast<size_t>(s.GetSize()));
+    if (const auto* p = static_cast<const char*>(s.GetMemory())) FOut.append(p, static_cast<size_t>(s.GetSize()));
   };
   if (it->GetBoolValue(zkbqOwnExports)) {
     ownMarkup();
@@ -425,25 +665,37 @@ void THTMLWriter::Item(TCustomZKData& Data, int ItemNo) {
   const int styleNo = it->GetStyleNo();
   if (styleNo >= 0) {
     const TZKTextStyle* ts = FStyle && FStyle->GetTextStyles().IsValidIndex(styleNo) ? FStyle->GetTextStyles()[styleNo] : nullptr;
-    std::string title = it->GetHint().empty() ? "" : " title=\"" + ZKHTMLEscape(it->GetHint()) + "\"";
-    if (ts && ts->GetJump() && !it->GetTarget().empty()) {
-      FOut += "<a class=\"ts" + Num(styleNo) + "\" href=\"" + URLAttr(UTF8Encode(it->GetTarget())) + "\"" + title + ">" +
-              ZKHTMLEscape(it->GetItemText()) + "</a>";
-    } else {
-      FOut += "<span class=\"ts" + Num(styleNo) + "\"" + title + ">" + ZKHTMLEscape(it->GetItemText()) + "</span>";
+    const bool link = ts && ts->GetJump() && !it->GetTarget().empty();
+    Put(link ? "<a class=\"ts" : "<span class=\"ts");
+    AppendNum(FOut, styleNo);
+    Put("\"");
+    if (link) {
+      Put(" href=\"");
+      Put(URLAttr(UTF8Encode(it->GetTarget())));
+      Put("\"");
     }
+    if (!it->GetHint().empty()) {
+      Put(" title=\"");
+      PutEscaped(it->GetHint());
+      Put("\"");
+    }
+    Put(">");
+    PutEscaped(it->GetItemText());
+    Put(link ? "</a>" : "</span>");
     return;
   }
   if (auto* tab = ObjectAs<TZKTabItemInfo>(it)) {
-    FOut += "<span class=\"ts" + Num(tab->GetTextStyleNo()) + "\">\t</span>";
+    Put("<span class=\"ts");
+    AppendNum(FOut, tab->GetTextStyleNo());
+    Put("\">\t</span>");
     return;
   }
   if (auto* br = ObjectAs<TZKBreakItemInfo>(it)) {
     static const char* styles[] = {"solid", "dotted", "dashed", "double"};
     TAlphaColor c = br->GetColor();
     if (c == 0 && FStyle && FStyle->GetTextStyles().Count() > 0) c = FStyle->GetTextStyles()[0]->GetColor();
-    FOut += "<hr style=\"border:none;border-top:" + Px(std::max(br->GetLineWidth(), 1)) + " " +
-            styles[br->GetBreakStyle() & 3] + " " + ZKColorToCSS(c) + ";\">";
+    Put("<hr style=\"border:none;border-top:" + Px(std::max(br->GetLineWidth(), 1)) + " " +
+        styles[br->GetBreakStyle() & 3] + " " + ZKColorToCSS(c) + ";\">");
     return;
   }
   if (auto* pic = ObjectAs<TZKGraphicItemInfo>(it)) {
@@ -455,7 +707,7 @@ void THTMLWriter::Item(TCustomZKData& Data, int ItemNo) {
     const int h = pic->GetImageHeight() > 0 ? TZKStyle::GetAsPixelsEx(pic->GetImageHeight(), FUnits) : g->GetHeight();
     std::string img = ZKGetImageHTMLString(loc, pic->GetAlt(), w, h, pic, &Data);
     if (!pic->GetTarget().empty()) img = "<a href=\"" + URLAttr(UTF8Encode(pic->GetTarget())) + "\">" + img + "</a>";
-    FOut += img;
+    Put(img);
     return;
   }
   // Item kinds of other modules write themselves in exports; the default
@@ -471,81 +723,92 @@ void THTMLWriter::Table(TZKTableItemInfo& T, const std::string& ExtraCSS) {
   if (T.GetBestWidth() > 0) css += "width:" + Px(T.GetBestWidth()) + ";";
   if (T.GetHAlign() == zkthaCenter) css += "margin-left:auto;margin-right:auto;";
   if (T.GetHAlign() == zkthaRight) css += "margin-left:auto;";
-  FOut += "<table style=\"" + css + "\">\n<colgroup>";
+  Put("<table style=\"" + css + "\">\n<colgroup>");
   for (int c = 0; c < T.GetColCount(); ++c) {
     const TZKStyleLength w = T.GetColWidth(c);
-    FOut += w > 0 ? "<col style=\"width:" + Px(w) + "\">" : "<col>";
+    if (w > 0) {
+      Put("<col style=\"width:");
+      PutPx(w);
+      Put("\">");
+    } else {
+      Put("<col>");
+    }
   }
-  FOut += "</colgroup>\n";
+  Put("</colgroup>\n");
+  const TTableInfo info = TableInfo(T);
+  std::string location, position;
   for (int r = 0; r < T.GetRowCount(); ++r) {
     const TZKStyleLength h = T.GetRowHeight(r);
-    FOut += h > 0 ? "<tr style=\"height:" + Px(h) + "\">" : "<tr>";
+    if (h > 0) {
+      Put("<tr style=\"height:");
+      PutPx(h);
+      Put("\">");
+    } else {
+      Put("<tr>");
+    }
     for (int c = 0; c < T.GetColCount(); ++c) {
       TZKTableCellData* cell = T.GetCells(r, c);
       if (!cell) continue;  // covered by a merged cell
-      std::string td = "<td";
-      if (cell->GetColSpan() > 1) td += " colspan=\"" + Num(cell->GetColSpan()) + "\"";
-      if (cell->GetRowSpan() > 1) td += " rowspan=\"" + Num(cell->GetRowSpan()) + "\"";
-      std::string s = "padding:" + Px(T.GetCellVPadding()) + " " + Px(T.GetCellHPadding()) + ";";
-      if (cell->GetColor() != 0) {
-        const TAlphaColor col = cell->GetColor();
-        const auto a = static_cast<uint8_t>(std::lround(TAlphaColorRec::A(col) * (cell->GetOpacity() / 100000.0)));
-        s += "background-color:" + ZKColorToCSS(TAlphaColorRec::WithAlpha(col, a)) + ";";
+      Put("<td");
+      if (cell->GetColSpan() > 1) {
+        Put(" colspan=\"");
+        AppendNum(FOut, cell->GetColSpan());
+        Put("\"");
       }
-      const TAlphaColor bc = cell->GetBorderColor() != 0 ? cell->GetBorderColor() : T.GetCellBorderColor();
-      if (T.GetCellBorderWidth() > 0 && bc != 0) {
-        static const char* names[] = {"left", "top", "right", "bottom"};
-        for (int k = 0; k < 4; ++k)
-          s += std::string("border-") + names[k] + ":" +
-               (cell->GetVisibleBorder(static_cast<TZKBorderSide>(k))
-                    ? Px(T.GetCellBorderWidth()) + " solid " + ZKColorToCSS(bc)
-                    : std::string("none")) +
-               ";";
+      if (cell->GetRowSpan() > 1) {
+        Put(" rowspan=\"");
+        AppendNum(FOut, cell->GetRowSpan());
+        Put("\"");
       }
-      static const char* valign[] = {"top", "middle", "bottom", ""};
-      if (cell->GetVAlign() != zkcvaDefault) s += std::string("vertical-align:") + valign[cell->GetVAlign() & 3] + ";";
-      if (cell->GetBestWidth() > 0) s += "width:" + Px(cell->GetBestWidth()) + ";";
-      td += " class=\"" + CellClass(s) + "\"";
+      Put(" class=\"cs");
+      AppendNum(FOut, CellClass(CellKey(info, *cell)));
+      Put("\"");
       // A background picture belongs to its one cell.
-      std::string location, position;
       T.GetSecondCellBackgroundImage(r, c, &FSave, location, position);
       if (!location.empty()) {
-        std::string own = "background-image:url('" + URLAttr(location) + "');background-repeat:no-repeat;";
-        if (!position.empty()) own += "background-position:" + ZKHTMLEscape(UTF8ToString(position)) + ";";
-        td += " style=\"" + own + "\"";
+        Put(" style=\"background-image:url('" + URLAttr(location) + "');background-repeat:no-repeat;");
+        if (!position.empty()) {
+          Put("background-position:");
+          PutEscaped(UTF8ToString(position));
+          Put(";");
+        }
+        Put("\"");
       }
-      if (!cell->GetHint().empty()) td += " title=\"" + ZKHTMLEscape(cell->GetHint()) + "\"";
-      FOut += td + ">";
+      if (!cell->GetHint().empty()) {
+        Put(" title=\"");
+        PutEscaped(cell->GetHint());
+        Put("\"");
+      }
+      Put(">");
       Document(*cell);
-      FOut += "</td>";
+      Put("</td>");
     }
-    FOut += "</tr>\n";
+    Put("</tr>\n");
+    FlushIfFull();
   }
-  FOut += "</table>\n";
+  Put("</table>\n");
 }
 
-void THTMLWriter::Build() {
-  FOut.clear();
+void THTMLWriter::WritePage() {
   FCellClasses.clear();
   FCellClassOrder.clear();
+  FCellKeys.clear();
+  FLastClass = -1;
+  CollectCellClasses(FRoot);
+  FOut.reserve(2 * kFlushSize);
+  Put("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>");
+  PutEscaped(FSave.Title);
+  Put("</title>\n<style>\n" + StyleSheet() + "</style>\n</head>\n<body>\n");
   Document(FRoot);
-}
-
-void THTMLWriter::WritePage(TStream& Stream) const {
-  // The head is made after the body, which decides the cell classes; the body
-  // is written as it stands rather than copied into one page.
-  ZKWrite(Stream, "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" + ZKHTMLEscape(FSave.Title) +
-                      "</title>\n<style>\n" + StyleSheet() + "</style>\n</head>\n<body>\n");
-  ZKWrite(Stream, FOut);
-  ZKWrite(Stream, "</body>\n</html>\n");
+  Put("</body>\n</html>\n");
+  Flush();
 }
 
 }  // namespace
 
 void SaveHTML(TCustomZKData& Data, TStream& Stream, TZKHTMLSavingData& SavingData) {
-  THTMLWriter w(Data, SavingData);
-  w.Build();
-  w.WritePage(Stream);
+  THTMLWriter w(Data, SavingData, Stream);
+  w.WritePage();
 }
 
 void SaveHTML(TCustomScrivane& Control, TStream& Stream, TZKHTMLSavingData& SavingData) {
@@ -563,10 +826,9 @@ void SaveHTML(TCustomScrivane& Control, const UnicodeString& FileName, const Uni
   const size_t dot = base.find_last_of(u'.');
   if (dot != UnicodeString::npos && dot > 0) base.resize(dot);
   sd.ImagePrefix = base + u"_img";
-  // The page is built first, so that pictures are written before the page.
-  THTMLWriter w(*Control.GetZKData(), sd);
-  w.Build();
-  SaveToFileAtomically(FileName, [&](TStream& File) { w.WritePage(File); });
+  // The page goes into the file while it is written; its pictures are
+  // written beside it as they come.
+  SaveToFileAtomically(FileName, [&](TStream& File) { SaveHTML(*Control.GetZKData(), File, sd); });
 }
 
 }  // namespace zk
