@@ -161,6 +161,30 @@ std::string URLAttr(const std::string& Url) {
   return ZKHTMLEscape(UTF8ToString(out));
 }
 
+// A saved picture's location (a file name relative to the page, or a data
+// URI) for url('...') in a style attribute. Every byte that could end the
+// CSS string or the url, start a CSS escape, or be read as an escape, a
+// query or a fragment of the URL rather than as part of the name (quotes,
+// parentheses, backslash, per cent, number sign, question mark, blanks,
+// controls and bytes outside ASCII) is percent-encoded, so that the url
+// always names the file that was saved; data URIs have none of them.
+std::string CSSPictureURL(const std::string& Location) {
+  static const char hex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(Location.size());
+  for (unsigned char c : Location) {
+    if (c <= 0x20 || c >= 0x7F || c == '\'' || c == '"' || c == '(' || c == ')' || c == '\\' || c == '%' ||
+        c == '#' || c == '?') {
+      out.push_back('%');
+      out.push_back(hex[c >> 4]);
+      out.push_back(hex[c & 15]);
+    } else {
+      out.push_back(static_cast<char>(c));
+    }
+  }
+  return ZKHTMLEscape(UTF8ToString(out));
+}
+
 std::string Base64(const std::vector<uint8_t>& B) {
   static const char t[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::string out;
@@ -766,7 +790,7 @@ void THTMLWriter::Table(TZKTableItemInfo& T, const std::string& ExtraCSS) {
       // A background picture belongs to its one cell.
       T.GetSecondCellBackgroundImage(r, c, &FSave, location, position);
       if (!location.empty()) {
-        Put(" style=\"background-image:url('" + URLAttr(location) + "');background-repeat:no-repeat;");
+        Put(" style=\"background-image:url('" + CSSPictureURL(location) + "');background-repeat:no-repeat;");
         if (!position.empty()) {
           Put("background-position:");
           PutEscaped(UTF8ToString(position));

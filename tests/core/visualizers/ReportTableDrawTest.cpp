@@ -3,6 +3,9 @@
 // HTML), and the template overlays of rules, cross-tabulation and cells.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -335,6 +338,51 @@ TEST_F(ReportTableDrawTest, TheHTMLExportSavesThePictureAsAFile) {
   EXPECT_EQ(data.ImageCounter, 1);
   TFileStream f(UTF8ToString(dir + (dir.empty() || dir.back() == '/' ? "" : "/") + location), fmOpenRead);
   EXPECT_GT(f.GetSize(), 8);
+}
+
+// The picture's url names the file saved whatever its prefix holds: nothing
+// in it ends the CSS string or the url, or is read as an escape, a query or
+// a fragment.
+TEST_F(ReportTableDrawTest, TheHTMLBackgroundURLNamesTheSavedFileWhateverThePrefix) {
+  TZKReportBarVisualizer* bar = AddBar();
+  Use(bar, 0, 0, Variant(40));
+  Table->SetProcessed(true);
+  const std::string dir = ::testing::TempDir() + "vz_url_" + std::to_string(::getpid());
+  std::filesystem::create_directories(dir);
+  for (const char16_t* prefix : {u"a'b", u"a\"b", u"a)b(", u"a\\d1", u"a%41b", u"a#b?c", u"a b\u00e9"}) {
+    SCOPED_TRACE(UTF8Encode(prefix));
+    TZKHTMLSavingData data;
+    data.ImagePath = UTF8ToString(dir);
+    data.ImagePrefix = prefix;
+    TBytesStream html;
+    SaveHTML(Doc, html, data);
+    const auto* p = static_cast<const char*>(html.GetMemory());
+    const std::string text(p, p + html.GetSize());
+    const size_t at = text.find("background-image:url('");
+    ASSERT_NE(at, std::string::npos) << text;
+    const size_t start = at + 22, end = text.find('\'', start);
+    ASSERT_NE(end, std::string::npos);
+    // The attribute as a browser reads it: entities replaced.
+    std::string url = text.substr(start, end - start);
+    for (const auto& [entity, ch] : {std::pair<std::string, char>{"&#39;", '\''}, {"&quot;", '"'}, {"&lt;", '<'},
+                                     {"&gt;", '>'}, {"&amp;", '&'}})
+      for (size_t k; (k = url.find(entity)) != std::string::npos;) url.replace(k, entity.size(), 1, ch);
+    EXPECT_EQ(url.find_first_of("'\"()\\ \t\n#?"), std::string::npos) << url;
+    EXPECT_EQ(text.compare(end, 3, "');"), 0) << text.substr(at, 80);
+    // Percent-decoded, the url is the name of the picture file.
+    std::string name;
+    for (size_t k = 0; k < url.size(); ++k) {
+      if (url[k] == '%' && k + 2 < url.size()) {
+        name += static_cast<char>(std::stoi(url.substr(k + 1, 2), nullptr, 16));
+        k += 2;
+      } else {
+        name += url[k];
+      }
+    }
+    EXPECT_EQ(name, UTF8Encode(prefix) + "1.png");
+    EXPECT_TRUE(std::filesystem::exists(dir + "/" + name)) << name;
+  }
+  std::filesystem::remove_all(dir);
 }
 
 // ---- template overlays -------------------------------------------------------------------------------
