@@ -26,6 +26,31 @@ bool ZKGetRTFObjectId(TCustomZKData& ZKData, int ItemNo, int& Id) {
   return true;
 }
 
+bool ZKIsSafeLinkTarget(const UnicodeString& Target) {
+  size_t b = 0, e = Target.size();
+  while (b < e && Target[b] <= 0x20) ++b;
+  while (e > b && Target[e - 1] <= 0x20) --e;
+  if (b == e) return false;
+  std::string scheme;
+  for (size_t i = b; i < e; ++i) {
+    const Char c = Target[i];
+    if (c == u'\t' || c == u'\n' || c == u'\r') continue;
+    const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+    const bool other = (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.';
+    if (c == u':' && !scheme.empty()) {
+      static const char* const kSafe[] = {"http", "https", "mailto", "ftp"};
+      for (const char* s : kSafe)
+        if (scheme == s) return true;
+      return false;
+    }
+    // Anything that cannot be part of a scheme before a colon makes the
+    // target a relative reference.
+    if (!letter && !(other && !scheme.empty())) return true;
+    scheme.push_back(static_cast<char>(letter ? (c | 0x20) : c));
+  }
+  return true;
+}
+
 std::string ZK_GetColorHex(TAlphaColor Color, bool ForOOXML) {
   if (Color == 0) return ForOOXML ? "auto" : "transparent";
   static const char* kDigits = "0123456789ABCDEF";

@@ -50,6 +50,15 @@ void ZKGetObjectPropertiesForSaving(TCustomZKData& ZKData, int ItemNo, TZKSaveFo
 // gives for the RTF format, when it is a whole number; false (Id 0) otherwise.
 bool ZKGetRTFObjectId(TCustomZKData& ZKData, int ItemNo, int& Id);
 
+// Whether a hyperlink target taken from a document is written as a link by
+// the exports (HTML, RTF, DocX): a relative reference (a path, a query, a
+// fragment) or an absolute URL with the scheme http, https, mailto or ftp.
+// Any other scheme (javascript:, data:, file:, ...) is refused, and so is a
+// blank target; the exports then write the text without the link. The scheme
+// is read as browsers read it: blanks and control characters around the
+// target, and tabs and line breaks inside it, do not count.
+bool ZKIsSafeLinkTarget(const UnicodeString& Target);
+
 // A colour as six hexadecimal digits "RRGGBB" (upper case) for OOXML
 // (ForOOXML true; the colour 0, "no colour", gives "auto") or as "#RRGGBB"
 // for CSS (ForOOXML false; the colour 0 gives "transparent").

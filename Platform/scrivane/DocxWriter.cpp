@@ -401,6 +401,10 @@ class TDocxWriter {
       x += "<Relationship Id=\"" + TZKDocXRelationCatalog::ImageRelId(k + 1) +
            "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" Target=\"media/" +
            ZK_MakeOOXMLStrW(UTF8ToString(images[k])) + "\"/>";
+    for (size_t k = 0; k < FLinkOrder.size(); ++k)
+      x += "<Relationship Id=\"lrId" + Num(static_cast<int64_t>(k + 1)) +
+           "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink\" Target=\"" +
+           ZK_MakeOOXMLStrW(UTF8ToString(*FLinkOrder[k])) + "\" TargetMode=\"External\"/>";
     return x + "</Relationships>";
   }
 
@@ -492,12 +496,43 @@ class TDocxWriter {
     }
     if (item->GetStyleNo() >= 0) {
       if (item->GetItemText().empty()) return;
-      Put(S, RunStart(item->GetStyleNo(), hidden) + TextRun(item->GetItemText()) + "</w:r>");
+      const TZKTextStyle* ts = FStyle && FStyle->GetTextStyles().IsValidIndex(item->GetStyleNo())
+                                   ? FStyle->GetTextStyles().GetItem(item->GetStyleNo())
+                                   : nullptr;
+      const std::string link = ts && ts->GetJump() ? LinkStart(item->GetTarget()) : std::string();
+      Put(S, link + RunStart(item->GetStyleNo(), hidden) + TextRun(item->GetItemText()) + "</w:r>" +
+                 (link.empty() ? "" : "</w:hyperlink>"));
     } else if (auto* tab = ObjectAs<TZKTabItemInfo>(item)) {
       Put(S, RunStart(tab->GetTextStyleNo(), hidden) + "<w:tab/></w:r>");
     } else if (auto* pic = ObjectAs<TZKGraphicItemInfo>(item)) {
+      const std::string link = LinkStart(pic->GetTarget());
+      if (!link.empty()) Put(S, link);
       WritePicture(S, D, ItemNo, *pic, hidden);
+      if (!link.empty()) Put(S, "</w:hyperlink>");
     }
+  }
+
+  // The start of a hyperlink around runs: a target as an external
+  // relationship (one per distinct target), a fragment as an anchor; empty
+  // when there is no target or it is not one to link to (the runs are then
+  // written without the link).
+  std::string LinkStart(const UnicodeString& Target) {
+    if (Target.empty() || !ZKIsSafeLinkTarget(Target)) return std::string();
+    const UnicodeString t = Trim(Target);
+    if (t[0] == u'#') return "<w:hyperlink w:anchor=\"" + ZK_MakeOOXMLStrW(t.substr(1)) + "\">";
+    std::string url;
+    for (unsigned char c : UTF8Encode(t)) {
+      if (c <= 0x20 || c >= 0x7F) {
+        url += '%';
+        url += "0123456789ABCDEF"[c >> 4];
+        url += "0123456789ABCDEF"[c & 15];
+      } else {
+        url += static_cast<char>(c);
+      }
+    }
+    auto [at, added] = FLinkIds.emplace(url, FLinkIds.size() + 1);
+    if (added) FLinkOrder.push_back(&at->first);
+    return "<w:hyperlink r:id=\"lrId" + Num(static_cast<int64_t>(at->second)) + "\">";
   }
 
   void WritePicture(TStream& S, TCustomZKData& D, int ItemNo, TZKGraphicItemInfo& Pic, bool Hidden) {
@@ -624,6 +659,9 @@ class TDocxWriter {
   std::map<const TZKListMarkerItemInfo*, int> FRestartNum;
   int FNextNum = 0;
   std::set<UnicodeString> FNames;
+  // Hyperlink targets (as written) and their relationship numbers, in order of first use.
+  std::map<std::string, size_t> FLinkIds;
+  std::vector<const std::string*> FLinkOrder;
 };
 
 }  // namespace

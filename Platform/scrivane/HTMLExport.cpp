@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "rtl/SysUtils.h"
+#include "scrivane/DocExport.h"
 #include "scrivane/GraphicHandler.h"
 #include "scrivane/RectItem.h"
 #include "scrivane/Scrivane.h"
@@ -689,7 +690,8 @@ void THTMLWriter::Item(TCustomZKData& Data, int ItemNo) {
   const int styleNo = it->GetStyleNo();
   if (styleNo >= 0) {
     const TZKTextStyle* ts = FStyle && FStyle->GetTextStyles().IsValidIndex(styleNo) ? FStyle->GetTextStyles()[styleNo] : nullptr;
-    const bool link = ts && ts->GetJump() && !it->GetTarget().empty();
+    // A target of an unsafe kind (a script, for one) keeps its text without the link.
+    const bool link = ts && ts->GetJump() && !it->GetTarget().empty() && ZKIsSafeLinkTarget(it->GetTarget());
     Put(link ? "<a class=\"ts" : "<span class=\"ts");
     AppendNum(FOut, styleNo);
     Put("\"");
@@ -730,7 +732,7 @@ void THTMLWriter::Item(TCustomZKData& Data, int ItemNo) {
     const int w = pic->GetImageWidth() > 0 ? TZKStyle::GetAsPixelsEx(pic->GetImageWidth(), FUnits) : g->GetWidth();
     const int h = pic->GetImageHeight() > 0 ? TZKStyle::GetAsPixelsEx(pic->GetImageHeight(), FUnits) : g->GetHeight();
     std::string img = ZKGetImageHTMLString(loc, pic->GetAlt(), w, h, pic, &Data);
-    if (!pic->GetTarget().empty()) img = "<a href=\"" + URLAttr(UTF8Encode(pic->GetTarget())) + "\">" + img + "</a>";
+    if (!pic->GetTarget().empty() && ZKIsSafeLinkTarget(pic->GetTarget())) img = "<a href=\"" + URLAttr(UTF8Encode(pic->GetTarget())) + "\">" + img + "</a>";
     Put(img);
     return;
   }

@@ -7,7 +7,12 @@
 // column widths, cell backgrounds and borders, pictures as <img> (written as
 // files beside the page, or as data URIs), breaks as <hr>, and page breaks as
 // CSS break-before. Every text, attribute and CSS string taken from the
-// document is escaped. Hidden items are left out.
+// document is escaped. Hidden items are left out. Text in a jump style and
+// pictures with a target are links (<a href>) when the target is one to link
+// to (ZKIsSafeLinkTarget); otherwise they are written without the link.
+//
+// The page is written to the stream as it is made (through a small buffer):
+// the writer keeps no copy of it.
 #pragma once
 
 #include <cstdint>

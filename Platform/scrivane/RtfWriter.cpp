@@ -499,7 +499,11 @@ class TRtfWriter {
     }
     const std::string open = hidden ? "{\\v" : "{";
     if (item->GetStyleNo() >= 0) {
-      Put(FStream, open + CharProps(item->GetStyleNo()) + " " + ZKRTFText(item->GetItemText()) + "}");
+      const std::string run = open + CharProps(item->GetStyleNo()) + " " + ZKRTFText(item->GetItemText()) + "}";
+      const TZKTextStyle* ts =
+          FStyle && FStyle->GetTextStyles().IsValidIndex(item->GetStyleNo()) ? FStyle->GetTextStyles().GetItem(item->GetStyleNo()) : nullptr;
+      const std::string field = ts && ts->GetJump() ? LinkFieldStart(item->GetTarget()) : std::string();
+      Put(FStream, field.empty() ? run : field + run + "}}");
     } else if (auto* tab = ObjectAs<TZKTabItemInfo>(item)) {
       Put(FStream, open + CharProps(tab->GetTextStyleNo()) + "\\tab}");
     } else if (auto* pic = ObjectAs<TZKGraphicItemInfo>(item)) {
@@ -507,13 +511,39 @@ class TRtfWriter {
       if (pic->GetBorderWidthValue() > 0 && pic->GetBorderColor() != 0)
         head += "\\chbrdr\\brdrs\\brdrw" + Num(std::clamp(Twips(FStyle, pic->GetBorderWidthValue()), 1, 255)) +
                 "\\brdrcf" + Num(FSaving.GetColorIndex(pic->GetBorderColor()));
-      Put(FStream, head);  // the picture's own brace ends the words before it
+      const std::string field = LinkFieldStart(pic->GetTarget());
+      Put(FStream, field + head);  // the picture's own brace ends the words before it
       int id = 0;
       const bool hasId = ZKGetRTFObjectId(D, ItemNo, id);
       ZKSaveImageToRTF(FStream, FStyle, pic->GetGraphic(), pic->GetImageWidth(), pic->GetImageHeight(),
                        FSaving.GetOptions(), pic, 0xFFFFFFFF, id, hasId);
-      Put(FStream, "}");
+      Put(FStream, field.empty() ? "}" : "}}}");
     }
+  }
+
+  // The start of a HYPERLINK field up to its result group, which the caller
+  // fills and closes with "}}"; empty when there is no target or it is not
+  // one to link to (the text is then written without the link). A fragment
+  // is a location in the document (\l). Quotes, backslashes, blanks and
+  // bytes outside ASCII are percent-encoded, so the target stays one quoted
+  // argument of the field.
+  static std::string LinkFieldStart(const UnicodeString& Target) {
+    if (Target.empty() || !ZKIsSafeLinkTarget(Target)) return std::string();
+    UnicodeString t = Trim(Target);
+    const bool fragment = !t.empty() && t[0] == u'#';
+    if (fragment) t.erase(0, 1);
+    std::string url;
+    for (unsigned char c : UTF8Encode(t)) {
+      if (c <= 0x20 || c >= 0x7F || c == '"' || c == '\\') {
+        url += '%';
+        url += "0123456789ABCDEF"[c >> 4];
+        url += "0123456789ABCDEF"[c & 15];
+      } else {
+        url += static_cast<char>(c);
+      }
+    }
+    return std::string("{\\field{\\*\\fldinst{HYPERLINK ") + (fragment ? "\\\\l " : "") + "\"" +
+           ZKRTFText(UTF8ToString(url)) + "\"}}{\\fldrslt";
   }
 
   // ---- tables -----------------------------------------------------------------------------

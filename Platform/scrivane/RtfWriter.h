@@ -9,7 +9,9 @@
 // paragraph formatting and a \s reference), list markers (\ls, \ilvl and a
 // \listtext fallback), tabs, line and page breaks, horizontal lines (an
 // empty paragraph with a bottom border), pictures (ZKSaveImageToRTF), hidden
-// items (\v) and tables with their column widths, cell colours and
+// items (\v), hyperlinks (text in a jump style and pictures with a target
+// that ZKIsSafeLinkTarget accepts, as HYPERLINK fields) and tables with
+// their column widths, cell colours and
 // horizontal and vertical merges. A table inside a table cell is written as
 // the paragraphs of its cells, inside the outer cell.
 //
