@@ -47,6 +47,12 @@ void AppendHTMLEscaped(std::string& Out, UnicodeStringView S) {
     } else if (c >= 0xD800 && c <= 0xDFFF) {
       c = 0xFFFD;
     }
+    // Noncharacters (U+FDD0 to U+FDEF and the last two code points of every
+    // plane) are no HTML text either.
+    if ((c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE) {
+      Out.append("&#xFFFD;", 8);
+      continue;
+    }
     if (c < 0x800) {
       Out.push_back(static_cast<char>(0xC0 | (c >> 6)));
       Out.push_back(static_cast<char>(0x80 | (c & 0x3F)));

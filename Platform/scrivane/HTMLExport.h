@@ -60,8 +60,8 @@ void SaveHTML(TCustomScrivane& Control, const UnicodeString& FileName, const Uni
               bool ImagesAsDataURIs = false);
 
 // ---- pieces for items that write themselves ----------------------------------------------
-// Text escaped for HTML content and attribute values (& < > " ' and control
-// characters).
+// Text escaped for HTML content and attribute values (& < > " '); control
+// characters other than tab and noncharacters become U+FFFD.
 std::string ZKHTMLEscape(const UnicodeString& S);
 // Writes UTF-8 text.
 void ZKWrite(TStream& Stream, const std::string& S);

@@ -201,6 +201,10 @@ TEST(HtmlItemHookTest, ItemsThatExportThemselvesWriteTheirOwnMarkup) {
 
 TEST(HtmlEscapeTest, TextAttributesAndCSSStringsAreEscaped) {
   EXPECT_EQ(ZKHTMLEscape(u"<a href='x'>&\"</a>\u0001\t"), "&lt;a href=&#39;x&#39;&gt;&amp;&quot;&lt;/a&gt;&#xFFFD;\t");
+  // Noncharacters, like control characters, are not HTML text; their
+  // neighbours (U+FDCF, U+FDF0, U+FFFD, U+1FFFD) are.
+  EXPECT_EQ(ZKHTMLEscape(u"a\uFFFEb\uFFFF\uFDD0\uFDEF\U0001FFFE\U0010FFFF\uFDCF\uFDF0\uFFFD\U0001FFFDz"),
+            "a&#xFFFD;b&#xFFFD;&#xFFFD;&#xFFFD;&#xFFFD;&#xFFFD;\xEF\xB7\x8F\xEF\xB7\xB0\xEF\xBF\xBD\xF0\x9F\xBF\xBDz");
   EXPECT_EQ(ZKColorToCSS(0xFF102030), "#102030");
   EXPECT_EQ(ZKColorToCSS(0x80102030), "rgba(16,32,48,0.502)");
   EXPECT_EQ(ZKColorToCSS(0), "transparent");
