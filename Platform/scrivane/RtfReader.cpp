@@ -83,7 +83,9 @@ struct TFont {
 };
 
 struct TCellDef {
-  int Right = 0;
+  // The right edge in twips; 64 bits, so that edges made after the last
+  // given one (one twip, or an inch, further each) cannot overflow.
+  int64_t Right = 0;
   bool HasRight = false;
   bool MergeFirst = false, Merge = false, VFirst = false, VMerge = false;
   int Color = 0;
@@ -742,8 +744,8 @@ class TRtfReader {
     if (W == "super") { c.VShift = 33; return true; }
     if (W == "sub") { c.VShift = -33; return true; }
     if (W == "nosupersub") { c.VShift = 0; return true; }
-    if (W == "up") { c.VShift = HasParam ? std::clamp(P * 100 / std::max(1, c.SizeHalf), -100, 100) : 33; return true; }
-    if (W == "dn") { c.VShift = HasParam ? -std::clamp(P * 100 / std::max(1, c.SizeHalf), -100, 100) : -33; return true; }
+    if (W == "up") { c.VShift = HasParam ? static_cast<int>(std::clamp<int64_t>(int64_t(P) * 100 / std::max(1, c.SizeHalf), -100, 100)) : 33; return true; }
+    if (W == "dn") { c.VShift = HasParam ? -static_cast<int>(std::clamp<int64_t>(int64_t(P) * 100 / std::max(1, c.SizeHalf), -100, 100)) : -33; return true; }
     return false;
   }
 
@@ -995,9 +997,9 @@ class TRtfReader {
     std::vector<TRow> rows = std::move(FRows);
     FRows.clear();
     // The column grid: every right edge of every row.
-    std::vector<int> edges;
+    std::vector<int64_t> edges;
     for (TRow& r : rows) {
-      int last = r.Def.Left;
+      int64_t last = r.Def.Left;
       for (TCellDef& d : r.Def.Cells) {
         if (!d.HasRight || d.Right <= last) d.Right = last + 1;
         last = d.Right;
@@ -1015,7 +1017,7 @@ class TRtfReader {
     }
     std::sort(edges.begin(), edges.end());
     edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
-    auto column = [&](int Right) {
+    auto column = [&](int64_t Right) {
       return static_cast<int>(std::lower_bound(edges.begin(), edges.end(), Right) - edges.begin());
     };
     int left0 = 0;
@@ -1044,9 +1046,9 @@ class TRtfReader {
       }
     }
     std::vector<TZKStyleLength> widths;
-    int last = left0;
+    int64_t last = left0;
     for (int e : edges) {
-      widths.push_back(std::max<TZKStyleLength>(0, FBuilder.FromTwips(int64_t(e) - last)));
+      widths.push_back(std::max<TZKStyleLength>(0, FBuilder.FromTwips(e - last)));
       last = e;
     }
     grid.SetColWidths(std::move(widths));

@@ -1,6 +1,7 @@
 #include "scrivane/RtfWriter.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string>
 
@@ -550,11 +551,14 @@ class TRtfWriter {
   void WriteTable(TCustomZKData& D, TZKTableItemInfo& T, bool Hidden) {
     if (T.GetRowCount() == 0 || T.GetColCount() == 0) return;
     if (T.GetPageBreakBefore()) Put(FStream, "\\page ");
+    // Right edges grow by at least a twip per column and stay in the 32-bit
+    // range of RTF parameters, however wide the columns are.
     std::vector<int> edges;
-    int x = 0;
-    for (int c = 0; c < T.GetColCount(); ++c) {
-      x += std::max(1, Twips(FStyle, T.GetActualColWidth(c)));
-      edges.push_back(x);
+    const int cols = T.GetColCount();
+    int64_t x = 0;
+    for (int c = 0; c < cols; ++c) {
+      x = std::min<int64_t>(x + std::max(1, Twips(FStyle, T.GetActualColWidth(c))), INT32_MAX - (cols - 1 - c));
+      edges.push_back(static_cast<int>(x));
     }
     const int gap = Twips(FStyle, T.GetCellHPadding());
     const int bw = std::clamp(Twips(FStyle, T.GetCellBorderWidth()), 0, 255);

@@ -8,10 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstring>
 #include <string>
 
 #include "DocFormatTestSupport.h"
 #include "scrivane/RectItem.h"
+#include "scrivane/RtfWriter.h"
 #include "scrivane/TableItem.h"
 #include "scrivane/TextItem.h"
 
@@ -207,6 +210,68 @@ TEST_F(RtfReaderTest, TableAtTheEndOfTheDocument) {
   Load("{\\rtf1\\trowd\\cellx1000\\cellx2000\\intbl x\\cell y\\row\\intbl z}");
   ASSERT_EQ(test::Layout(Data), "|<table>");
   EXPECT_EQ(test::Grid(*static_cast<TZKTableItemInfo*>(Data.GetItem(0))), "x y | z _");
+}
+
+// Cell edges at the end of the 32-bit range or past it (the reader's and the
+// writer's arithmetic on them used to overflow): every cell keeps a column
+// of its own, in order, no width is negative, and the table is written and
+// read again with the same grid.
+TEST_F(RtfReaderTest, HugeCellEdgesAreClamped) {
+  struct TCase {
+    const char* Rtf;
+    const char* Grid;
+  };
+  const TCase cases[] = {
+      {"{\\rtf\\cellx\\cellx10333333333\\row}", nullptr},
+      {"{\\rtf1\\trowd\\cellx10333333333\\cellx10333333334\\pard\\intbl a\\cell b\\cell\\row}", "a b"},
+      {"{\\rtf1\\trowd\\cellx2147483647\\pard\\intbl a\\cell b\\cell c\\cell\\row}", "a b c"},
+      {"{\\rtf1\\trowd\\cellx2147483647\\cellx2147483647\\pard\\intbl a\\cell b\\cell\\row}", "a b"},
+      {"{\\rtf1\\trowd\\trleft2147483647\\cellx-2147483648\\cellx5\\pard\\intbl a\\cell b\\cell\\row}", "a b"},
+      {"{\\rtf1\\trowd\\trleft-2147483648\\cellx2147483647\\pard\\intbl a\\cell\\row}", "a"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Rtf);
+    TCustomZKData d;
+    d.SetZKStyle(Style.get());
+    LoadRTFBytesIntoZKData(reinterpret_cast<const uint8_t*>(c.Rtf), std::strlen(c.Rtf), d);
+    TZKTableItemInfo* t = nullptr;
+    for (int i = 0; i < d.GetItemCount() && !t; ++i) t = ObjectAs<TZKTableItemInfo>(d.GetItem(i));
+    if (!c.Grid) continue;  // read without failing is all that is asked
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(test::Grid(*t), c.Grid);
+    for (int col = 0; col < t->GetColCount(); ++col) EXPECT_GE(t->GetColWidth(col), 0) << col;
+    TBytesStream rtf;
+    SaveRTF(d, rtf);
+    const TBytes bytes = rtf.GetBytes();
+    const std::string text(bytes.begin(), bytes.end());
+    // The written edges grow and stay in the 32-bit range.
+    int64_t last = 0;
+    for (size_t at = text.find("\\cellx"); at != std::string::npos; at = text.find("\\cellx", at + 1)) {
+      const int64_t edge = std::stoll(text.substr(at + 6, 20));
+      EXPECT_GT(edge, last) << text;
+      EXPECT_LE(edge, int64_t(INT32_MAX)) << text;
+      last = edge;
+    }
+    TCustomZKData back;
+    back.SetZKStyle(Style.get());
+    LoadRTFBytesIntoZKData(bytes.data(), bytes.size(), back);
+    ASSERT_EQ(back.GetItemCount(), d.GetItemCount());
+    for (int i = 0; i < back.GetItemCount(); ++i) {
+      if (auto* bt = ObjectAs<TZKTableItemInfo>(back.GetItem(i))) {
+        EXPECT_EQ(test::Grid(*bt), c.Grid);
+      }
+    }
+  }
+}
+
+// Raised and lowered text at the end of the 32-bit range (the percentage
+// of the font size used to overflow).
+TEST_F(RtfReaderTest, HugeShiftsAreClamped) {
+  Load("{\\rtf1\\fs20{\\up2147483647 a}{\\dn2147483647 b}{\\up-2147483648 c}\\par}");
+  ASSERT_EQ(Data.GetItemCount(), 2);  // b and c share their formatting
+  EXPECT_EQ(Data.GetItem(1)->GetItemText(), u"bc");
+  EXPECT_EQ(TextStyleOfItem(0).GetVShift(), 100);
+  EXPECT_EQ(TextStyleOfItem(1).GetVShift(), -100);
 }
 
 TEST_F(RtfReaderTest, PicturesAreReadWithTheirDisplaySize) {
