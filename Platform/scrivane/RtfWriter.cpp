@@ -561,10 +561,15 @@ class TRtfWriter {
       edges.push_back(static_cast<int>(x));
     }
     const int gap = Twips(FStyle, T.GetCellHPadding());
+    // The vertical padding of the cells, as the rows' top and bottom padding
+    // in twips (the horizontal one is the gap).
+    const int vpad = std::max(0, Twips(FStyle, T.GetCellVPadding()));
+    const std::string vpadding = vpad > 0 ? "\\trpaddt" + Num(vpad) + "\\trpaddft3\\trpaddb" + Num(vpad) + "\\trpaddfb3"
+                                          : std::string();
     const int bw = std::clamp(Twips(FStyle, T.GetCellBorderWidth()), 0, 255);
     const int bc = FSaving.GetColorIndex(T.GetCellBorderColor());
     for (int r = 0; r < T.GetRowCount(); ++r) {
-      std::string def = "\\trowd\\trgaph" + Num(gap) + "\\trleft0";
+      std::string def = "\\trowd\\trgaph" + Num(gap) + "\\trleft0" + vpadding;
       if (r < T.GetHeadingRowCount()) def += "\\trhdr";
       std::vector<TZKTableCellData*> cells;  // per written cell; null for a vertical continuation
       for (int c = 0; c < T.GetColCount();) {

@@ -130,6 +130,24 @@ TEST_F(RtfWriterTest, SavingTheLoadedDocumentGivesTheSameRtf) {
   test::ExpectSameDocument(back.Data, again.Data);
 }
 
+// A table's cell padding: the horizontal one as the gap of each row, the
+// vertical one as the rows' top and bottom padding in twips.
+TEST_F(RtfWriterTest, TablesKeepTheirCellPadding) {
+  auto t = TZKTableItemInfo::CreateEx(2, 2, &Data);
+  t->SetCellHPadding(6);
+  t->SetCellVPadding(4);
+  Data.AddItem(u"", std::move(t));
+  const std::string rtf = Saved(Data);
+  size_t rows = 0;
+  for (size_t at = rtf.find("\\trowd"); at != std::string::npos; at = rtf.find("\\trowd", at + 1)) {
+    ++rows;
+    const std::string def = rtf.substr(at, rtf.find("\r\n", at) - at);
+    EXPECT_NE(def.find("\\trgaph90"), std::string::npos) << def;
+    EXPECT_NE(def.find("\\trpaddt60\\trpaddft3\\trpaddb60\\trpaddfb3"), std::string::npos) << def;
+  }
+  EXPECT_EQ(rows, 2u);
+}
+
 TEST_F(RtfWriterTest, TwipUnitsRoundTrip) {
   Style->SetUnits(zkstuTwips);
   TZKParaStyle* p = Style->GetParaStyles().Add();
