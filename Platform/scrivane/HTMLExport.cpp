@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <map>
 #include <unordered_map>
 #include <string_view>
@@ -22,23 +24,34 @@ namespace zk {
 
 namespace {
 
-// Appends S escaped for HTML content and attribute values, as UTF-8.
-void AppendHTMLEscaped(std::string& Out, UnicodeStringView S) {
+// The most bytes one UTF-16 unit becomes when escaped ("&#xFFFD;").
+constexpr size_t kMaxEscapedPerUnit = 8;
+
+// Writes S[I..End) escaped for HTML content and attribute values, as UTF-8,
+// at Out (room for kMaxEscapedPerUnit bytes per unit and one unit more); a
+// surrogate pair that starts before End is taken whole. Answers the end of
+// what it wrote; I becomes the index after the last unit taken.
+char* EscapeHTMLTo(char* Out, UnicodeStringView S, size_t& I, size_t End) {
+  auto put = [&Out](const char* Text, size_t Len) {
+    std::memcpy(Out, Text, Len);
+    Out += Len;
+  };
   const size_t n = S.size();
-  for (size_t i = 0; i < n; ++i) {
+  size_t i = I;
+  for (; i < End; ++i) {
     uint32_t c = S[i];
     if (c < 0x80) {
       switch (c) {
-        case u'&': Out.append("&amp;", 5); continue;
-        case u'<': Out.append("&lt;", 4); continue;
-        case u'>': Out.append("&gt;", 4); continue;
-        case u'"': Out.append("&quot;", 6); continue;
-        case u'\'': Out.append("&#39;", 5); continue;
+        case u'&': put("&amp;", 5); continue;
+        case u'<': put("&lt;", 4); continue;
+        case u'>': put("&gt;", 4); continue;
+        case u'"': put("&quot;", 6); continue;
+        case u'\'': put("&#39;", 5); continue;
         default: break;
       }
       // Control characters other than tab have no place in HTML text.
-      if ((c < 0x20 && c != u'\t') || c == 0x7F) Out.append("&#xFFFD;", 8);
-      else Out.push_back(static_cast<char>(c));
+      if ((c < 0x20 && c != u'\t') || c == 0x7F) put("&#xFFFD;", 8);
+      else *Out++ = static_cast<char>(c);
       continue;
     }
     if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && S[i + 1] >= 0xDC00 && S[i + 1] <= 0xDFFF) {
@@ -50,23 +63,34 @@ void AppendHTMLEscaped(std::string& Out, UnicodeStringView S) {
     // Noncharacters (U+FDD0 to U+FDEF and the last two code points of every
     // plane) are no HTML text either.
     if ((c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE) {
-      Out.append("&#xFFFD;", 8);
+      put("&#xFFFD;", 8);
       continue;
     }
     if (c < 0x800) {
-      Out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      Out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+      *Out++ = static_cast<char>(0xC0 | (c >> 6));
+      *Out++ = static_cast<char>(0x80 | (c & 0x3F));
     } else if (c < 0x10000) {
-      Out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      Out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      Out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+      *Out++ = static_cast<char>(0xE0 | (c >> 12));
+      *Out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      *Out++ = static_cast<char>(0x80 | (c & 0x3F));
     } else {
-      Out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-      Out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-      Out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      Out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+      *Out++ = static_cast<char>(0xF0 | (c >> 18));
+      *Out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      *Out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      *Out++ = static_cast<char>(0x80 | (c & 0x3F));
     }
   }
+  I = i;
+  return Out;
+}
+
+// Appends S escaped for HTML content and attribute values, as UTF-8.
+void AppendHTMLEscaped(std::string& Out, UnicodeStringView S) {
+  const size_t at = Out.size();
+  Out.resize(at + S.size() * kMaxEscapedPerUnit);
+  size_t i = 0;
+  char* end = EscapeHTMLTo(Out.data() + at, S, i, S.size());
+  Out.resize(static_cast<size_t>(end - Out.data()));
 }
 
 void AppendNum(std::string& Out, int64_t V) {
@@ -310,6 +334,54 @@ struct TCellKeyHash {
   }
 };
 
+// The page's bytes on their way to the stream: a buffer of bounded size
+// that is written out whenever the next piece would not fit.
+class TOutBuffer {
+ public:
+  explicit TOutBuffer(TStream& Stream) : FStream(Stream), FData(new char[kSize]), FCap(kSize) {}
+  void Put(std::string_view S) {
+    if (S.empty()) return;
+    char* p = Room(S.size());
+    std::memcpy(p, S.data(), S.size());
+    FLen += S.size();
+  }
+  void PutNum(int64_t V) {
+    char* p = Room(24);
+    FLen = static_cast<size_t>(std::to_chars(p, p + 24, V).ptr - FData.get());
+  }
+  void PutEscaped(UnicodeStringView S) {
+    constexpr size_t kChunk = kSize / kMaxEscapedPerUnit - 1;
+    for (size_t i = 0; i < S.size();) {
+      const size_t units = std::min(S.size() - i, kChunk);
+      char* p = Room((units + 1) * kMaxEscapedPerUnit);
+      FLen = static_cast<size_t>(EscapeHTMLTo(p, S, i, i + units) - FData.get());
+    }
+  }
+  void Flush() {
+    if (FLen) FStream.WriteBuffer(FData.get(), static_cast<int64_t>(FLen));
+    FLen = 0;
+  }
+
+ private:
+  static constexpr size_t kSize = 64 * 1024;
+  // Room for N more bytes: what is buffered goes out first when they would
+  // not fit (a piece larger than the buffer gets a buffer of its size).
+  char* Room(size_t N) {
+    if (FCap - FLen < N) {
+      Flush();
+      if (N > FCap) {
+        FData.reset(new char[N]);
+        FCap = N;
+      }
+    }
+    return FData.get() + FLen;
+  }
+  TStream& FStream;
+  std::unique_ptr<char[]> FData;
+  size_t FCap;
+  size_t FLen = 0;
+};
+
 // The page is written in one pass over the document after a first pass that
 // only finds the cell classes (the style sheet in the head lists them). The
 // markup goes out through a buffer of bounded size: no copy of the page is
@@ -317,7 +389,7 @@ struct TCellKeyHash {
 class THTMLWriter {
  public:
   THTMLWriter(TCustomZKData& Root, TZKHTMLSavingData& SavingData, TStream& Stream)
-      : FRoot(Root), FSave(SavingData), FStream(Stream) {
+      : FRoot(Root), FSave(SavingData), FOut(Stream) {
     FStyle = Root.GetZKStyle();
     FUnits = FStyle ? FStyle->GetUnits() : zkstuPixels;
   }
@@ -345,15 +417,11 @@ class THTMLWriter {
   void Table(TZKTableItemInfo& T, const std::string& ExtraCSS);
   std::string Px(TZKStyleLength V) const { return zk::Px(V, FUnits); }
   void PutPx(TZKStyleLength V) {
-    AppendNum(FOut, TZKStyle::GetAsPixelsEx(V, FUnits));
-    FOut.append("px", 2);
+    FOut.PutNum(TZKStyle::GetAsPixelsEx(V, FUnits));
+    FOut.Put("px");
   }
-  void Put(std::string_view S) { FOut.append(S); }
-  void PutEscaped(UnicodeStringView S) { AppendHTMLEscaped(FOut, S); }
-  void Flush();
-  void FlushIfFull() {
-    if (FOut.size() >= kFlushSize) Flush();
-  }
+  void Put(std::string_view S) { FOut.Put(S); }
+  void PutEscaped(UnicodeStringView S) { FOut.PutEscaped(S); }
 
   TTableInfo TableInfo(TZKTableItemInfo& T) const;
   TCellKey CellKey(const TTableInfo& Info, const TZKTableCellData& Cell) const;
@@ -361,15 +429,12 @@ class THTMLWriter {
   // The number of a cell's class, added when it is new.
   int CellClass(const TCellKey& Key);
 
-  static constexpr size_t kFlushSize = 64 * 1024;
-
   TCustomZKData& FRoot;
   TZKHTMLSavingData& FSave;
-  TStream& FStream;
   TZKStyle* FStyle = nullptr;
   TZKStyleUnits FUnits = zkstuPixels;
 
-  std::string FOut;
+  TOutBuffer FOut;
   // Cells share the classes of their styles, so a long table does not repeat
   // the same style attribute in every cell. Classes are numbered by their
   // CSS text in the order of first use; the keys lead to them quickly.
@@ -379,11 +444,6 @@ class THTMLWriter {
   TCellKey FLastKey;
   int FLastClass = -1;
 };
-
-void THTMLWriter::Flush() {
-  if (!FOut.empty()) FStream.WriteBuffer(FOut.data(), static_cast<int64_t>(FOut.size()));
-  FOut.clear();
-}
 
 std::string THTMLWriter::CellClassRules() const {
   std::string css;
@@ -584,7 +644,7 @@ void THTMLWriter::Paragraph(TCustomZKData& Data, int First, int Last, std::vecto
   static constexpr std::string_view kPageBreak = "break-before:page;page-break-before:always;";
   auto putClass = [&] {
     Put(" class=\"ps");
-    AppendNum(FOut, paraNo);
+    FOut.PutNum(paraNo);
     Put("\"");
   };
   auto* marker = ObjectAs<TZKListMarkerItemInfo>(Data.GetItem(First));
@@ -677,7 +737,6 @@ void THTMLWriter::Paragraph(TCustomZKData& Data, int First, int Last, std::vecto
     if (empty) Put("<br>");
     Put(closeTag);
   }
-  FlushIfFull();
 }
 
 void THTMLWriter::Item(TCustomZKData& Data, int ItemNo) {
@@ -687,7 +746,7 @@ void THTMLWriter::Item(TCustomZKData& Data, int ItemNo) {
   auto ownMarkup = [&] {
     TMemoryStream s;
     it->SaveToHTML(s, Data, ItemNo, it->GetItemText(), FSave);
-    if (const auto* p = static_cast<const char*>(s.GetMemory())) FOut.append(p, static_cast<size_t>(s.GetSize()));
+    if (const auto* p = static_cast<const char*>(s.GetMemory())) Put(std::string_view(p, static_cast<size_t>(s.GetSize())));
   };
   if (it->GetBoolValue(zkbqOwnExports)) {
     ownMarkup();
@@ -699,7 +758,7 @@ void THTMLWriter::Item(TCustomZKData& Data, int ItemNo) {
     // A target of an unsafe kind (a script, for one) keeps its text without the link.
     const bool link = ts && ts->GetJump() && !it->GetTarget().empty() && ZKIsSafeLinkTarget(it->GetTarget());
     Put(link ? "<a class=\"ts" : "<span class=\"ts");
-    AppendNum(FOut, styleNo);
+    FOut.PutNum(styleNo);
     Put("\"");
     if (link) {
       Put(" href=\"");
@@ -718,7 +777,7 @@ void THTMLWriter::Item(TCustomZKData& Data, int ItemNo) {
   }
   if (auto* tab = ObjectAs<TZKTabItemInfo>(it)) {
     Put("<span class=\"ts");
-    AppendNum(FOut, tab->GetTextStyleNo());
+    FOut.PutNum(tab->GetTextStyleNo());
     Put("\">\t</span>");
     return;
   }
@@ -784,16 +843,16 @@ void THTMLWriter::Table(TZKTableItemInfo& T, const std::string& ExtraCSS) {
       Put("<td");
       if (cell->GetColSpan() > 1) {
         Put(" colspan=\"");
-        AppendNum(FOut, cell->GetColSpan());
+        FOut.PutNum(cell->GetColSpan());
         Put("\"");
       }
       if (cell->GetRowSpan() > 1) {
         Put(" rowspan=\"");
-        AppendNum(FOut, cell->GetRowSpan());
+        FOut.PutNum(cell->GetRowSpan());
         Put("\"");
       }
       Put(" class=\"cs");
-      AppendNum(FOut, CellClass(CellKey(info, *cell)));
+      FOut.PutNum(CellClass(CellKey(info, *cell)));
       Put("\"");
       // A background picture belongs to its one cell.
       T.GetSecondCellBackgroundImage(r, c, &FSave, location, position);
@@ -816,7 +875,6 @@ void THTMLWriter::Table(TZKTableItemInfo& T, const std::string& ExtraCSS) {
       Put("</td>");
     }
     Put("</tr>\n");
-    FlushIfFull();
   }
   Put("</table>\n");
 }
@@ -827,13 +885,12 @@ void THTMLWriter::WritePage() {
   FCellKeys.clear();
   FLastClass = -1;
   CollectCellClasses(FRoot);
-  FOut.reserve(2 * kFlushSize);
   Put("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>");
   PutEscaped(FSave.Title);
   Put("</title>\n<style>\n" + StyleSheet() + "</style>\n</head>\n<body>\n");
   Document(FRoot);
   Put("</body>\n</html>\n");
-  Flush();
+  FOut.Flush();
 }
 
 }  // namespace

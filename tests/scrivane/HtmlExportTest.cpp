@@ -199,6 +199,22 @@ TEST(HtmlItemHookTest, ItemsThatExportThemselvesWriteTheirOwnMarkup) {
   EXPECT_EQ(s.GetSize(), 0);
 }
 
+// A text longer than the writer's buffer, with surrogate pairs across every
+// likely seam, arrives whole and escaped as ZKHTMLEscape escapes it.
+TEST(HtmlEscapeTest, LongTextsArriveWholeInThePage) {
+  UnicodeString text;
+  for (int k = 0; k < 40; ++k) {
+    text += UnicodeString(4095 + k % 3, u'a');
+    text += u"\U0001F600<&\uFFFE";
+  }
+  std::unique_ptr<TZKStyle> st = MakeStyle();
+  TCustomScrivane doc;
+  doc.SetStyle(st.get());
+  doc.GetZKData()->AddNLW(text, 0, 0);
+  TZKHTMLSavingData sd;
+  EXPECT_NE(Html(doc, sd).find("<span class=\"ts0\">" + ZKHTMLEscape(text) + "</span>"), std::string::npos);
+}
+
 TEST(HtmlEscapeTest, TextAttributesAndCSSStringsAreEscaped) {
   EXPECT_EQ(ZKHTMLEscape(u"<a href='x'>&\"</a>\u0001\t"), "&lt;a href=&#39;x&#39;&gt;&amp;&quot;&lt;/a&gt;&#xFFFD;\t");
   // Noncharacters, like control characters, are not HTML text; their
