@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -164,6 +166,24 @@ TEST_F(HtmlExportTest, PicturesAsDataURIsOrFilesBeside) {
     std::filesystem::copy(dir / "page_img1.png", std::filesystem::path(keep) / "page_img1.png",
                           std::filesystem::copy_options::overwrite_existing);
   }
+  std::filesystem::remove_all(dir);
+}
+
+// The page goes into its file as it is made; a save that fails half-way
+// (here its picture cannot be written) leaves the previous page as it was
+// and no partial file beside it.
+TEST_F(HtmlExportTest, AFailedSaveLeavesThePreviousPage) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("zk_html_failed_save_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir / "page_img1.png");  // a folder where the picture would go
+  std::ofstream(dir / "page.html") << "previous";
+  EXPECT_THROW(SaveHTML(Doc, U((dir / "page.html").string()), u"t"), Exception);
+  std::ifstream in(dir / "page.html");
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "previous");
+  int files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) files += e.is_regular_file();
+  EXPECT_EQ(files, 1);
   std::filesystem::remove_all(dir);
 }
 
