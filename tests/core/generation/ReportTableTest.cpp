@@ -688,6 +688,10 @@ TEST_F(ReportTableEditorTest, SetVariablesMovesObjectsAndUndoMovesThemBack) {
   EXPECT_EQ(alive, 2);
   Editor.ClearUndo();
   EXPECT_EQ(alive, 1);
+  // The last object counts into this test's local: free it before the
+  // counter goes out of scope, not with the fixture's document.
+  T->GetVariables()->Clear();
+  EXPECT_EQ(alive, 0);
 }
 
 TEST_F(ReportTableEditorTest, PassingTheTablesOwnSettingsChangesAndRecordsNothing) {
