@@ -82,6 +82,12 @@ const std::array<TZKReportGeneratorErrorSet, 10> ZKReportGeneratorErrorGroups = 
     TZKReportGeneratorErrorSet::Range(25, 35), TZKReportGeneratorErrorSet::Range(36, 40),
     TZKReportGeneratorErrorSet::Range(41, 42), TZKReportGeneratorErrorSet::Range(43, 43)};
 
+std::shared_mutex& ZKReportErrorTextsLock() {
+  // Never destroyed: lookups may run in threads that outlive static destructors.
+  static auto* lock = new std::shared_mutex;
+  return *lock;
+}
+
 namespace {
 
 bool IsValidGeneratorError(int Code) { return Code >= 0 && Code < ZKReportGeneratorErrorCount; }
@@ -125,7 +131,10 @@ bool GetExprEvalErrorIndex(TZKReportEvaluatorErrorCode Code, TZKReportEvaluatorE
   }
 }
 
-UnicodeString GetParserErrorText(TZKParserErrorCode Code, PZKReportParserErrorStr ParserErrStrs) {
+namespace {
+
+// GetParserErrorText for a caller that holds the lock when it is needed.
+UnicodeString ParserErrorText(TZKParserErrorCode Code, PZKReportParserErrorStr ParserErrStrs) {
   if (!ParserErrStrs) ParserErrStrs = &ZKReportParserErrorStr;
   if (Code < ZKParserErrorTextCount) return (*ParserErrStrs)[Code];
   switch (Code) {
@@ -135,12 +144,23 @@ UnicodeString GetParserErrorText(TZKParserErrorCode Code, PZKReportParserErrorSt
   }
 }
 
+}  // namespace
+
+UnicodeString GetParserErrorText(TZKParserErrorCode Code, PZKReportParserErrorStr ParserErrStrs) {
+  if (ParserErrStrs) return ParserErrorText(Code, ParserErrStrs);
+  std::shared_lock<std::shared_mutex> lock(ZKReportErrorTextsLock());
+  return ParserErrorText(Code, nullptr);
+}
+
 void ZKReportGetErrorString(TZKReportGeneratorError ErrorCode, UnicodeString& ErrorTypeStr, UnicodeString& ErrorStr,
                             TObject* RelatedObject, PZKReportGeneratorErrorTypeStr TypeStrs,
                             PZKReportGeneratorErrorStr ErrStrs, PZKReportParserErrorStr ParserErrStrs,
                             PZKReportExprEvalErrorStr EvalErrStrs) {
   ErrorTypeStr.clear();
   ErrorStr.clear();
+  // The built-in tables are read as one (see the header); the English
+  // fall-back templates are among them.
+  std::shared_lock<std::shared_mutex> lock(ZKReportErrorTextsLock());
   if (!TypeStrs) TypeStrs = &ZKReportGeneratorErrorTypeStr;
   if (!ErrStrs) ErrStrs = &ZKReportGeneratorErrorStr;
   if (!EvalErrStrs) EvalErrStrs = &ZKReportExprEvalErrorStr;
@@ -152,7 +172,7 @@ void ZKReportGetErrorString(TZKReportGeneratorError ErrorCode, UnicodeString& Er
   const TZKExpressionCalculator* Calc = ObjectAs<TZKExpressionCalculator>(RelatedObject);
   if (Calc && Code == zkrExpressionParserError) {
     ErrorStr = SafeFormat(TextOf(Code), BuiltInOf(Code),
-                          {GetParserErrorText(Calc->GetParserErrorCode(), ParserErrStrs), UnicodeString(u"%s"),
+                          {ParserErrorText(Calc->GetParserErrorCode(), ParserErrStrs), UnicodeString(u"%s"),
                            Calc->GetCharIndex()});
   } else if (Calc && Code == zkrExpressionEvaluationError) {
     TZKReportEvaluatorErrorCodeForLocalization Index;

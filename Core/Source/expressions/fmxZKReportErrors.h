@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <shared_mutex>
 
 #include "expressions/fmxZKReportEvaluator.h"
 #include "expressions/fmxZKReportLexer.h"
@@ -69,13 +70,18 @@ class TZKReportGeneratorErrorSet {
   uint64_t FBits = 0;
 };
 
-// The built-in texts; a host may translate them in place (for example with
-// KXA_LocalizeErrorMessages) before it starts generations.
+// The built-in texts. KXA_LocalizeErrorMessages rewrites them while holding
+// ZKReportErrorTextsLock exclusively, and the lookups below read them while
+// holding it shared, so a lookup in any thread sees the texts of one
+// language, never a table half rewritten. A host that writes to them itself
+// holds the lock exclusively too (or does so before it starts generations),
+// and one that reads them while generations may localize holds it shared.
 extern TZKReportGeneratorErrorTypeStr ZKReportGeneratorErrorTypeStr;
 extern TZKReportGeneratorErrorStr ZKReportGeneratorErrorStr;
 extern TZKReportParserErrorStr ZKReportParserErrorStr;
 extern TZKReportExprEvalErrorStr ZKReportExprEvalErrorStr;
 extern const std::array<TZKReportGeneratorErrorSet, 10> ZKReportGeneratorErrorGroups;
+std::shared_mutex& ZKReportErrorTextsLock();
 
 // Builds the caption of the code's group and its message. For the two
 // expression codes RelatedObject is the TZKExpressionCalculator that failed;

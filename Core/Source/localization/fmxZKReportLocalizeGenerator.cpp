@@ -51,16 +51,26 @@ void KXA_LocalizeErrorMessages(TCustomZKReportGenerator* Component, TZKReportGen
   if (!ParserErrorTexts) ParserErrorTexts = &ZKReportParserErrorStr;
   if (!EvalErrorTexts) EvalErrorTexts = &ZKReportExprEvalErrorStr;
   // Every text is looked up first, so that a failing lookup (an index beyond
-  // the registry) leaves all four arrays as they were.
-  TZKReportGeneratorErrorTypeStr Types = *ErrorTypeTexts;
-  TZKReportGeneratorErrorStr Errors = *ErrorTexts;
-  TZKReportParserErrorStr Parser = *ParserErrorTexts;
-  TZKReportExprEvalErrorStr Eval = *EvalErrorTexts;
+  // the registry) leaves all four arrays as they were; then all four are
+  // put in place at once, under the lock that lookups of the built-in
+  // arrays hold (a reader sees the old texts or the new ones, never a mix).
+  TZKReportGeneratorErrorTypeStr Types;
+  TZKReportGeneratorErrorStr Errors;
+  TZKReportParserErrorStr Parser;
+  TZKReportExprEvalErrorStr Eval;
+  {
+    std::shared_lock<std::shared_mutex> lock(ZKReportErrorTextsLock());
+    Types = *ErrorTypeTexts;
+    Errors = *ErrorTexts;
+    Parser = *ParserErrorTexts;
+    Eval = *EvalErrorTexts;
+  }
   CopyMessages(Types, 0, kxm_et_ExpressionError - kxm_et_RuleError + 1, kxm_et_RuleError, Component);
   CopyMessages(Errors, 0, kxm_err_InternalError - kxm_err_RuleInvalidRange + 1, kxm_err_RuleInvalidRange, Component);
   CopyMessages(Parser, 1, kxm_perr_EmptyExpression - kxm_perr_NoExponent + 1, kxm_perr_NoExponent, Component);
   CopyMessages(Eval, 0, kxm_eerr_ArgumentOutOfRange - kxm_eerr_WrongOperandType + 1, kxm_eerr_WrongOperandType,
                Component);
+  std::unique_lock<std::shared_mutex> lock(ZKReportErrorTextsLock());
   *ErrorTypeTexts = std::move(Types);
   *ErrorTexts = std::move(Errors);
   *ParserErrorTexts = std::move(Parser);

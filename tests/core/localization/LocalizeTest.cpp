@@ -2,7 +2,9 @@
 // a generator and into the error arrays.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/generation/GeneratorTestUtil.h"
@@ -323,6 +325,35 @@ TEST_F(KeepErrorArrays, NullArraysRewriteTheBuiltInOnesExceptCaptionNineAndParse
   ZKReportGetErrorString(zkrgeFieldUnknown, Caption, Message, nullptr);
   EXPECT_EQ(Caption, KXA_GetS(kxm_et_DataFieldError, Gen.get()));
   EXPECT_EQ(Message, KXA_GetS(kxm_err_FieldUnknown, Gen.get()));
+}
+
+// Lookups in one thread while another switches the built-in texts between
+// two languages: every lookup gives the caption and the message of one
+// language, each whole.
+TEST_F(KeepErrorArrays, LookupsInOtherThreadsNeverSeeAHalfLocalizedTable) {
+  auto German = GeneratorIn(u"German");
+  auto English = GeneratorIn(u"English (US)");
+  const UnicodeString captions[2] = {KXA_GetS(kxm_et_DataFieldError, German.get()),
+                                     KXA_GetS(kxm_et_DataFieldError, English.get())};
+  const UnicodeString messages[2] = {KXA_GetS(kxm_err_FieldUnknown, German.get()),
+                                     KXA_GetS(kxm_err_FieldUnknown, English.get())};
+  ASSERT_NE(captions[0], captions[1]);
+  std::atomic<bool> done{false};
+  std::atomic<int> mixed{0}, lookups{0};
+  std::thread reader([&] {
+    while (!done) {
+      UnicodeString caption, message;
+      ZKReportGetErrorString(zkrgeFieldUnknown, caption, message, nullptr);
+      const int c = caption == captions[0] ? 0 : caption == captions[1] ? 1 : -1;
+      const int m = message == messages[0] ? 0 : message == messages[1] ? 1 : -2;
+      if (c != m) ++mixed;
+      ++lookups;
+    }
+  });
+  for (int I = 0; I < 200 || lookups < 100; ++I) KXA_LocalizeErrorMessages(I % 2 ? English.get() : German.get());
+  done = true;
+  reader.join();
+  EXPECT_EQ(mixed, 0);
 }
 
 TEST_F(KeepErrorArrays, GivenArraysAreFilledAndTheBuiltInOnesStay) {
