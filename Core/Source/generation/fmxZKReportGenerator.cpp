@@ -244,6 +244,7 @@ bool TCustomZKReportGenerator::Execute(TCustomScrivane* Control, bool UseThread)
 bool TCustomZKReportGenerator::Execute(TCustomZKData* ZKData, bool UseThread) {
   if (FGenerating.load() || !ZKData) return false;
   FGenerating.store(true);
+  FStopRequested.store(false);
   if (UseThread) {
     try {
       auto thread = std::make_unique<TZKReportGeneratorThread>(this, ZKData);

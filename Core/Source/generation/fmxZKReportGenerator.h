@@ -19,6 +19,12 @@
 // OnGenerated fires once per started run, in the main thread after a
 // threaded run.
 //
+// Stopping. A handler that clears Proceed stops the run: it ends at the next
+// step (the next event, item, record or progress step) with false, no
+// further OnError event is fired, and no error text is inserted for the step
+// that was stopped; of the progress events only the closing zkrpsFinished of
+// the record loops being left still come.
+//
 // Threads. In a threaded run OnError and OnDataQueryProgress are handed to
 // the main thread (TThread::Synchronize) when listed in SynchronizedEvents;
 // the other events run in the worker thread. The host's main loop must call
@@ -672,6 +678,8 @@ class TCustomZKReportGenerator : public TComponent {
   // run outside it (a marshalled event, OnGenerated).
   std::atomic<std::thread::id> FRunThreadId{};
   std::atomic<std::thread::id> FCallbackThreadId{};
+  // Set when a handler cleared Proceed: the run ends at its next step.
+  std::atomic<bool> FStopRequested{false};
 };
 
 // The generator component with its own query-processor event and data provider.

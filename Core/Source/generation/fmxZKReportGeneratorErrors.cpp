@@ -38,6 +38,7 @@ void TCustomZKReportGenerator::CallEvent() {
 
 bool TCustomZKReportGenerator::ShowError(TZKReportGeneratorError ErrorCode, TObject* RelatedObject,
                                          const UnicodeString& RelatedText) {
+  if (FStopRequested.load()) return false;
   if (!OnError) return true;
   bool proceed = true;
   if (ShouldSyncronizeEvent(zkrgeOnError)) {
@@ -53,12 +54,16 @@ bool TCustomZKReportGenerator::ShowError(TZKReportGeneratorError ErrorCode, TObj
     TZKReportGeneratorErrorEvent handler = OnError;
     CallHandler([&] { handler(this, ErrorCode, RelatedText, RelatedObject, proceed); });
   }
+  if (!proceed) FStopRequested.store(true);
   return proceed;
 }
 
 bool TCustomZKReportGenerator::ShowDataQueryProgress(TZKRowGenerationCustomRule* Rule, TZKReportTableCellData* Cell,
                                                      TZKReportProgressStep Step, int32_t Level, int32_t Percent) {
-  if (!OnDataQueryProgress) return true;
+  // A stopped run still sends the closing events of its loops (their answer
+  // no longer matters).
+  const bool stopped = FStopRequested.load();
+  if (!OnDataQueryProgress) return !stopped;
   bool proceed = true;
   if (ShouldSyncronizeEvent(zkrgeOnDataQueryProgress)) {
     FEventData = TZKReportGeneratorEventData{};
@@ -75,6 +80,8 @@ bool TCustomZKReportGenerator::ShowDataQueryProgress(TZKRowGenerationCustomRule*
     TZKDataQueryProgressEvent handler = OnDataQueryProgress;
     CallHandler([&] { handler(this, Rule, Cell, Step, Level, Percent, proceed); });
   }
+  if (stopped) return false;
+  if (!proceed) FStopRequested.store(true);
   return proceed;
 }
 
@@ -112,6 +119,7 @@ bool TCustomZKReportGenerator::StepIt(TZKRowGenerationCustomRule* Rule, TZKRepor
                                       int32_t& LastPercent, int32_t& Countdown, int64_t RecNo, int64_t RecordCount,
                                       bool CountKnown) {
   (void)Rule;  // the rule is not passed with per-record progress
+  if (FStopRequested.load()) return false;
   if (CountKnown) {
     if (RecordCount <= 0) return true;
     const int64_t p = RecNo * 100 / RecordCount;

@@ -475,6 +475,9 @@ bool TCustomZKReportGenerator::InsertExpressionField(TZKReportFieldSite& Site) {
   const UnicodeString expression = word.empty() ? UnicodeString() : word.substr(1);
   Variant v;
   if (!FCalculator->Execute(expression, v)) {
+    // A stop requested inside the expression (by the progress handler of a
+    // query() run) is no error of the expression.
+    if (FStopRequested.load()) return false;
     InsertErrorMsg(Site, GetErrorText(zkrgtiErrorInExpression, UnicodeString()));
     return ShowError(ExpressionErrorCode(), FCalculator, expression);
   }

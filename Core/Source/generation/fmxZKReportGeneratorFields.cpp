@@ -177,6 +177,10 @@ bool TCustomZKReportGenerator::ProcessReportTable(TCustomZKData* ZKData, int& It
 void TCustomZKReportGenerator::EnumItems(TCustomZKData* ZKData, int& ItemNo, void*& UserData, bool& Descend,
                                          bool& Continue, bool& ItemDeleted) {
   ItemDeleted = false;
+  if (FStopRequested.load()) {
+    Continue = false;  // a handler stopped the run, or the generator is being destroyed
+    return;
+  }
   auto* session = static_cast<TZKReportGenerationSession*>(UserData);
   if (ItemNo == 0 && ZKData->GetFlags().Contains(zkdfTableCell)) {
     Continue = ProcessCellValue(ZKData, session);

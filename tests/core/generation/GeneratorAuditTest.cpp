@@ -126,10 +126,10 @@ TEST_F(QueryFunction, AStopRequestFromItsProgressEndsTheRun) {
     if (Step == zkrpsExecutingQuery) Proceed = false;
   };
   Para("[{=query(\"rows\",\"x\",\",\")}]");
-  // The refused query fails the expression; the handler of that error stops the run.
-  StopOnError = true;
+  // The stop ends the run there: the expression that was stopped is no error.
   EXPECT_FALSE(Run());
-  EXPECT_EQ(Codes(), std::vector<TZKReportGeneratorError>{zkrExpressionEvaluationError});
+  EXPECT_TRUE(Codes().empty());
+  EXPECT_EQ(Text().find("{Error in expression}"), std::string::npos);
 }
 
 TEST_F(QueryFunction, BadArgumentsOfTheGeneratorsFunctions) {

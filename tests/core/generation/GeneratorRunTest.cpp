@@ -246,6 +246,30 @@ TEST_F(GeneratorRun, AnExceptionIsReportedAsAnInternalErrorAndRestoresTheDocumen
   EXPECT_FALSE(editor.CanUndo());
 }
 
+// A stop asked for by the progress handler of a data query that query() runs
+// ends the run there, at whichever of that query's steps it comes.
+TEST_F(GeneratorRun, AStopFromTheProgressOfAQueryFunctionEndsTheRunWithoutErrors) {
+  auto& rows = Provider.Add("rows").Field("n", zkrftInteger);
+  for (int i = 1; i <= 3; ++i) rows.Row({Variant(i)});
+  for (int stopAt = 1; stopAt <= 4; ++stopAt) {
+    Data()->Clear();
+    Errors.clear();
+    Para("a {=query(\"rows\",\"{n}}\",\",\")} b {=1+} {%x}");
+    std::vector<TZKReportProgressStep> steps;
+    Gen.OnDataQueryProgress = [&](TCustomZKReportGenerator*, TZKRowGenerationCustomRule*, TZKReportTableCellData*,
+                                  TZKReportProgressStep Step, int32_t, int32_t, bool& Proceed) {
+      steps.push_back(Step);
+      if (static_cast<int>(steps.size()) == stopAt) Proceed = false;
+    };
+    EXPECT_FALSE(Run()) << stopAt;
+    EXPECT_EQ(steps.size(), static_cast<size_t>(stopAt)) << stopAt;
+    EXPECT_TRUE(Errors.empty()) << stopAt;
+    const std::string text = Text();
+    EXPECT_EQ(text.find("{Error in expression}"), std::string::npos) << stopAt << ": " << text;
+    EXPECT_NE(text.find("{=1+} {%x}"), std::string::npos) << stopAt << ": " << text;
+  }
+}
+
 TEST_F(GeneratorRun, DataThatIsNotTheRootDataRunsScriptsAndTheWalk) {
   SetRootQuery("customers");
   Provider.Add("customers").Field("n", zkrftText).Row({Variant(u"A")});
