@@ -185,10 +185,32 @@ TCustomZKReportGenerator::TCustomZKReportGenerator(TComponent* AOwner)
 }
 
 TCustomZKReportGenerator::~TCustomZKReportGenerator() {
-  // Destroyed from outside a run: wait for it. Destroyed from inside (an event
-  // handler of the run, or OnGenerated): waiting would never end, so the run
-  // is told to stop touching this generator instead.
-  if (!IsInsideRun()) Wait();
+  // Whatever runs stops at its next step and fires no more events.
+  FDestroying.store(true);
+  FStopRequested.store(true);
+  const std::thread::id self = std::this_thread::get_id();
+  if (FRunThreadId.load() == self) {
+    // Destroyed by a handler in the run's own thread: waiting would never
+    // end; the run unwinds after the handler without touching this object.
+  } else if (FCallbackThreadId.load() == self) {
+    // Destroyed inside a main-thread call made for the run (a synchronized
+    // event, or OnGenerated): the run is told that the generator is gone, the
+    // worker waiting for this call is let go, and the destructor waits until
+    // the worker has left the run, so that nothing of the host's is touched
+    // after it returns.
+    FAlive->store(false);
+    AnswerPendingCall();
+    if (std::shared_ptr<std::atomic<bool>> ended = FRunEnded) {
+      while (!ended->load())
+        if (!CheckSynchronize(10) && !TThread::CurrentThreadIsMain()) Sleep(1);
+    }
+  } else {
+    // Destroyed from outside: the run stops at its next step; a call it
+    // waits for is answered here (it may sit in a batch of main-thread calls
+    // that is being run further up this thread's stack).
+    AnswerPendingCall();
+    Wait();
+  }
   FAlive->store(false);
   if (FDataProvider) {
     FDataProvider->RemoveFreeNotification(this);
@@ -245,8 +267,10 @@ bool TCustomZKReportGenerator::Execute(TCustomZKData* ZKData, bool UseThread) {
   if (FGenerating.load() || !ZKData) return false;
   FGenerating.store(true);
   FStopRequested.store(false);
+  FRunEnded.reset();
   if (UseThread) {
     try {
+      FRunEnded = std::make_shared<std::atomic<bool>>(false);
       auto thread = std::make_unique<TZKReportGeneratorThread>(this, ZKData);
       TZKReportGeneratorThread* t = thread.get();
       t->Run();
@@ -305,17 +329,17 @@ void TCustomZKReportGenerator::DoThreadTerminate() {
 }
 
 void TCustomZKReportGenerator::Wait() {
-  while (FGenerating.load()) {
-    CheckSynchronize(10);
-    if (!FGenerating.load()) break;
-    Sleep(300);
-  }
+  // CheckSynchronize returns as soon as a call has been queued (or after
+  // 10 ms), so each marshalled event and the completion event run as soon
+  // as the worker hands them over.
+  while (FGenerating.load())
+    if (!CheckSynchronize(10) && !TThread::CurrentThreadIsMain()) Sleep(1);
 }
 
 // ---- the worker thread ---------------------------------------------------------------------
 
 TZKReportGeneratorThread::TZKReportGeneratorThread(TCustomZKReportGenerator* AGenerator, TCustomZKData* AZKData)
-    : FGenerator(AGenerator), FZKData(AZKData), FGeneratorAlive(AGenerator->FAlive) {
+    : FGenerator(AGenerator), FZKData(AZKData), FGeneratorAlive(AGenerator->FAlive), FRunEnded(AGenerator->FRunEnded) {
   SetFreeOnTerminate(true);
   TCustomZKReportGenerator* gen = AGenerator;
   std::shared_ptr<std::atomic<bool>> alive = FGeneratorAlive;
@@ -326,6 +350,13 @@ TZKReportGeneratorThread::TZKReportGeneratorThread(TCustomZKReportGenerator* AGe
 
 void TZKReportGeneratorThread::Execute() {
   std::shared_ptr<std::atomic<bool>> alive = FGeneratorAlive;
+  // Tells a destructor waiting for the run that this thread has left it.
+  struct TEnded {
+    std::shared_ptr<std::atomic<bool>> Flag;
+    ~TEnded() {
+      if (Flag) Flag->store(true);
+    }
+  } ended{FRunEnded};
   if (!alive->load()) return;
   FGenerator->FThread.store(this);
   try {

@@ -26,13 +26,35 @@
 // the record loops being left still come.
 //
 // Threads. In a threaded run OnError and OnDataQueryProgress are handed to
-// the main thread (TThread::Synchronize) when listed in SynchronizedEvents;
-// the other events run in the worker thread. The host's main loop must call
-// CheckSynchronize for those calls and for the completion event to run.
-// Destroying a generator waits until its run has ended, running the queued
-// main-thread calls meanwhile. A generator may also be destroyed from inside
-// its own events (OnGenerated, or any event of a run): it then does not wait,
-// and the run ends at once without touching the freed generator.
+// the main thread (the worker waits for the call) when listed in
+// SynchronizedEvents; the other events run in the worker thread. The host's
+// main loop must call CheckSynchronize for those calls and for the
+// completion event to run.
+//
+// Destroying a generator while its threaded run goes on stops the run (as a
+// cleared Proceed does, and no OnError or OnDataQueryProgress event of the
+// run is fired from then on, not even a call already on its way) and waits,
+// running the queued main-thread calls meanwhile, until the run has ended
+// and OnGenerated (with false) has run; that takes one step of the run, not
+// the rest of it.
+//
+// A generator may also be destroyed from inside its own events:
+//  - from OnGenerated, or from a handler called in the main thread
+//    (a synchronized OnError or OnDataQueryProgress): the destructor lets the
+//    worker go on, waits until it has restored the document and freed the
+//    run's objects, and returns (a run ended so gets no OnGenerated). Once
+//    the destructor has returned, the worker touches nothing of the host's:
+//    the host may free the document, the data provider and its connections.
+//  - from a handler called in the run's own thread (a non-threaded run, or
+//    an unsynchronized event of a threaded run): the destructor returns at
+//    once and the run unwinds after the handler has returned, restoring the
+//    document in that thread; the document and the data provider must then
+//    stay until that thread is done with them (for a non-threaded run, until
+//    Execute has returned).
+// Outside these, the host may free the document and the data provider of a
+// threaded run once OnGenerated has been fired (or the generator has been
+// destroyed), and must not touch the document while a threaded run changes
+// it.
 //
 // Template texts are never used as printf formats: error templates are
 // filled by replacing "%s" literally.
@@ -42,6 +64,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -501,6 +524,12 @@ class TCustomZKReportGenerator : public TComponent {
               int32_t& Countdown, int64_t RecNo, int64_t RecordCount, bool CountKnown);
   bool ShouldSyncronizeEvent(TZKReportGeneratorEventId EventId) const;
   void CallEvent();
+  // The worker's side of a marshalled event: queues CallEvent for the main
+  // thread and waits until it has run (or the destructor answered it).
+  void MarshalEvent();
+  // Answers the marshalled call the worker waits for, if any, with Proceed
+  // cleared, so that the worker goes on.
+  void AnswerPendingCall();
 
   // ---- template traversal (fields) ---------------------------------------------------
   void EnumItems(TCustomZKData* ZKData, int& ItemNo, void*& UserData, bool& Descend, bool& Continue,
@@ -678,8 +707,17 @@ class TCustomZKReportGenerator : public TComponent {
   // run outside it (a marshalled event, OnGenerated).
   std::atomic<std::thread::id> FRunThreadId{};
   std::atomic<std::thread::id> FCallbackThreadId{};
-  // Set when a handler cleared Proceed: the run ends at its next step.
+  // Set when a handler cleared Proceed or the destructor started: the run
+  // ends at its next step and fires no further events.
   std::atomic<bool> FStopRequested{false};
+  // Set when the destructor starts: no event is fired any more.
+  std::atomic<bool> FDestroying{false};
+  // The marshalled call the worker waits for (null when none).
+  struct TZKEventCall;
+  std::mutex FCallLock;
+  std::shared_ptr<TZKEventCall> FPendingCall;
+  // Set by the worker of the threaded run in progress once DoExecute is over.
+  std::shared_ptr<std::atomic<bool>> FRunEnded;
 };
 
 // The generator component with its own query-processor event and data provider.
@@ -704,6 +742,7 @@ class TZKReportGeneratorThread : public TThread {
   TCustomZKReportGenerator* FGenerator;
   TCustomZKData* FZKData;
   std::shared_ptr<std::atomic<bool>> FGeneratorAlive;
+  std::shared_ptr<std::atomic<bool>> FRunEnded;
 };
 
 }  // namespace zk

@@ -6,7 +6,89 @@
 #include "generation/fmxZKReportGeneratorInternal.h"
 #include "scrivane/ZKData.h"
 
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+
 namespace zk {
+
+// One event call handed to the main thread, shared by the worker that waits
+// for it and the main thread that runs it. Whoever claims it first answers
+// it: the queued call, or the destructor of the generator.
+struct TCustomZKReportGenerator::TZKEventCall {
+  std::mutex Lock;
+  std::condition_variable Signal;
+  bool Claimed = false;
+  bool Done = false;
+  std::exception_ptr Error;
+
+  bool Claim() {
+    std::lock_guard<std::mutex> lock(Lock);
+    if (Claimed) return false;
+    Claimed = true;
+    return true;
+  }
+  void Finish(std::exception_ptr E = nullptr) {
+    {
+      std::lock_guard<std::mutex> lock(Lock);
+      if (Done) return;
+      Error = E;
+      Done = true;
+    }
+    Signal.notify_all();
+  }
+  void WaitDone() {
+    std::unique_lock<std::mutex> lock(Lock);
+    Signal.wait(lock, [this] { return Done; });
+  }
+};
+
+void TCustomZKReportGenerator::MarshalEvent() {
+  auto call = std::make_shared<TZKEventCall>();
+  {
+    std::lock_guard<std::mutex> lock(FCallLock);
+    FPendingCall = call;
+  }
+  TCustomZKReportGenerator* self = this;
+  TThread::Queue([self, call] {
+    // Answered by the destructor already: the generator may be gone.
+    if (!call->Claim()) return;
+    std::exception_ptr error;
+    try {
+      self->CallEvent();
+    } catch (...) {
+      error = std::current_exception();
+    }
+    call->Finish(error);
+  });
+  call->WaitDone();
+  // A destructor that answered the call may be waiting for this thread to
+  // leave the run; the generator object itself is still whole until then.
+  {
+    std::lock_guard<std::mutex> lock(FCallLock);
+    if (FPendingCall == call) FPendingCall.reset();
+  }
+  if (call->Error) std::rethrow_exception(call->Error);
+}
+
+void TCustomZKReportGenerator::AnswerPendingCall() {
+  std::shared_ptr<TZKEventCall> call;
+  {
+    std::lock_guard<std::mutex> lock(FCallLock);
+    call = FPendingCall;
+  }
+  if (!call) return;
+  if (call->Claim()) {
+    // Not run yet: answered here, with the run stopped.
+    FEventData.Proceed = false;  // read by the worker after Finish
+    call->Finish();
+  } else if (FCallbackThreadId.load() == std::this_thread::get_id()) {
+    // Being run further up this thread's stack (the handler destroys the
+    // generator): the worker goes on now and sees that the generator is gone.
+    call->Finish();
+  }
+  // Otherwise another thread runs it and answers it when done.
+}
 
 bool TCustomZKReportGenerator::ShouldSyncronizeEvent(TZKReportGeneratorEventId EventId) const {
   return FSynchronizedEvents.Contains(EventId) && FThread.load() != nullptr;
@@ -26,6 +108,12 @@ void TCustomZKReportGenerator::CallEvent() {
       if (Alive->load()) Gen->FCallbackThreadId.store(Previous);
     }
   } restore{this, alive, previous};
+  if (FDestroying.load()) {
+    // The generator started to be destroyed while the call was on its way:
+    // the handler is not called any more.
+    FEventData.Proceed = false;
+    return;
+  }
   if (data.EventID == zkrgeOnError) {
     TZKReportGeneratorErrorEvent handler = OnError;
     if (handler) handler(this, data.ErrorCode, data.ErrorMessage, data.RelatedObject, proceed);
@@ -48,7 +136,7 @@ bool TCustomZKReportGenerator::ShowError(TZKReportGeneratorError ErrorCode, TObj
     FEventData.RelatedObject = RelatedObject;
     FEventData.ErrorMessage = RelatedText;
     FEventData.Proceed = true;
-    CallHandler([this] { TThread::Synchronize([this] { CallEvent(); }); });
+    CallHandler([this] { MarshalEvent(); });
     proceed = FEventData.Proceed;
   } else {
     TZKReportGeneratorErrorEvent handler = OnError;
@@ -61,7 +149,8 @@ bool TCustomZKReportGenerator::ShowError(TZKReportGeneratorError ErrorCode, TObj
 bool TCustomZKReportGenerator::ShowDataQueryProgress(TZKRowGenerationCustomRule* Rule, TZKReportTableCellData* Cell,
                                                      TZKReportProgressStep Step, int32_t Level, int32_t Percent) {
   // A stopped run still sends the closing events of its loops (their answer
-  // no longer matters).
+  // no longer matters); a generator being destroyed sends nothing.
+  if (FDestroying.load()) return false;
   const bool stopped = FStopRequested.load();
   if (!OnDataQueryProgress) return !stopped;
   bool proceed = true;
@@ -74,7 +163,7 @@ bool TCustomZKReportGenerator::ShowDataQueryProgress(TZKRowGenerationCustomRule*
     FEventData.Level = Level;
     FEventData.Percent = Percent;
     FEventData.Proceed = true;
-    CallHandler([this] { TThread::Synchronize([this] { CallEvent(); }); });
+    CallHandler([this] { MarshalEvent(); });
     proceed = FEventData.Proceed;
   } else {
     TZKDataQueryProgressEvent handler = OnDataQueryProgress;

@@ -4,6 +4,7 @@
 // run's own events), exceptions, and the document settings a run changes.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -330,6 +331,12 @@ class ThreadedRun : public GeneratorFixture {
     GeneratorFixture::SetUp();
     SetMainThread();
   }
+  // Lets the workers of this test end: their last call (the termination
+  // handler) waits for the main thread.
+  void TearDown() override {
+    while (CheckSynchronize(50)) {
+    }
+  }
   // Runs the main loop until Done or a timeout.
   template <class P>
   bool Loop(P Done, int TimeoutMs = 10000) {
@@ -439,22 +446,74 @@ TEST_F(ThreadedRun, DestroyingAGeneratorWaitsForItsRun) {
 
 TEST_F(ThreadedRun, FreeingTheGeneratorInsideASynchronizedHandlerEndsTheRun) {
   Para("{%a} {%b}");
+  TZKFOptions options = Data()->GetRootProperties()->GetZKFOptions();
+  options.Include(zkfoSaveStyles).Include(zkfoSaveDocProperties);
+  Data()->GetRootProperties()->SetZKFOptions(options);
   auto g = std::make_unique<TTestGenerator>();
   g->SetDataProvider(&Provider);
   int errors = 0;
   bool generated = false;
+  bool lockedAfter = true, optionsAfter = false;
   g->OnError = [&](TCustomZKReportGenerator*, TZKReportGeneratorError, const UnicodeString&, TObject*, bool&) {
     ++errors;
     g.reset();
+    // The worker has left the run: the document is the host's again.
+    lockedAfter = Data()->GetFlags().Contains(zkdfMarkersLocked);
+    optionsAfter = Data()->GetRootProperties()->GetZKFOptions() == options;
   };
   g->OnGenerated = [&](TObject*, bool) { generated = true; };
   ASSERT_TRUE(g->Execute(&Doc, true));
   ASSERT_TRUE(Loop([&] { return g == nullptr; }));
-  // The worker unwinds on its own; the last thing it does to the document
-  // is to unlock its list markers.
-  ASSERT_TRUE(Loop([&] { return !Data()->GetFlags().Contains(zkdfMarkersLocked); }));
+  EXPECT_FALSE(lockedAfter);
+  EXPECT_TRUE(optionsAfter);
   EXPECT_EQ(errors, 1);
   EXPECT_FALSE(generated);
+}
+
+TEST_F(ThreadedRun, TheHostMayFreeTheDocumentAndProviderRightAfterFreeingTheGeneratorInAHandler) {
+  auto doc = std::make_unique<TCustomScrivane>();
+  auto provider = std::make_unique<TTestDataProvider>();
+  provider->Add("rows").Field("n", zkrftInteger).Row({Variant(1)}).Row({Variant(2)});
+  ZKReportSetRootDataQuery(doc.get(), u"rows", false);
+  doc->GetZKData()->AddNLW(u"{n} {%a} {n}", 0, 0);
+  auto g = std::make_unique<TTestGenerator>();
+  g->SetDataProvider(provider.get());
+  int errors = 0;
+  g->OnError = [&](TCustomZKReportGenerator*, TZKReportGeneratorError, const UnicodeString&, TObject*, bool&) {
+    ++errors;
+    g.reset();
+    EXPECT_EQ(provider->LiveProcessors, 0);  // the run's processors are gone with it
+    provider.reset();
+    doc.reset();
+  };
+  ASSERT_TRUE(g->Execute(doc.get(), true));
+  ASSERT_TRUE(Loop([&] { return doc == nullptr; }));
+  EXPECT_EQ(errors, 1);
+}
+
+TEST_F(ThreadedRun, DestroyingAGeneratorDuringARunStopsItAndFiresNoMoreOfItsEvents) {
+  std::string codes;
+  for (int i = 0; i < 40; ++i) codes += "{%a} ";
+  Para(codes.c_str());
+  auto g = std::make_unique<TTestGenerator>();
+  int errors = 0, generated = 0;
+  bool result = true;
+  g->OnError = [&](TCustomZKReportGenerator*, TZKReportGeneratorError, const UnicodeString&, TObject*, bool&) {
+    ++errors;
+  };
+  g->OnGenerated = [&](TObject*, bool Res) {
+    ++generated;
+    result = Res;
+  };
+  ASSERT_TRUE(g->Execute(&Doc, true));
+  ASSERT_TRUE(Loop([&] { return errors > 0; }));
+  const int before = errors;
+  g.reset();  // the run stops at its next step; the call it may wait for is not run
+  EXPECT_EQ(errors, before);
+  EXPECT_EQ(generated, 1);
+  EXPECT_FALSE(result);
+  // The rest of the template stays as it was.
+  EXPECT_NE(Text().find("{%a} {%a}"), std::string::npos);
 }
 
 TEST_F(ThreadedRun, FreeingTheGeneratorInsideOnGeneratedAfterAThreadedRun) {
