@@ -3,6 +3,8 @@
 // completion event and the waiting on destruction.
 #include "generation/fmxZKReportGenerator.h"
 
+#include <map>
+#include <mutex>
 #include <typeinfo>
 
 #include "expressions/fmxZKReportExprCalculator.h"
@@ -378,6 +380,49 @@ void TZKReportGeneratorThread::Execute() {
 
 namespace {
 
+// The data providers in use by runs going on, with the thread of each run
+// and how many runs of that thread use it (a handler may start a nested run
+// with the same provider). A provider and its datasets are not made for two
+// threads at once, so a run in another thread is refused.
+struct TProviderUse {
+  std::thread::id Thread;
+  int Runs = 0;
+};
+
+std::mutex& ProviderUseLock() {
+  static std::mutex* lock = new std::mutex;
+  return *lock;
+}
+
+std::map<const void*, TProviderUse>& ProvidersInUse() {
+  static auto* uses = new std::map<const void*, TProviderUse>;
+  return *uses;
+}
+
+// Holds the claim of one run on its data provider; the claim touches only
+// the table above, never the provider.
+class TProviderClaim {
+ public:
+  bool Take(const void* Provider) {
+    std::lock_guard<std::mutex> lock(ProviderUseLock());
+    TProviderUse& use = ProvidersInUse()[Provider];
+    if (use.Runs > 0 && use.Thread != std::this_thread::get_id()) return false;
+    use.Thread = std::this_thread::get_id();
+    ++use.Runs;
+    FProvider = Provider;
+    return true;
+  }
+  ~TProviderClaim() {
+    if (!FProvider) return;
+    std::lock_guard<std::mutex> lock(ProviderUseLock());
+    auto it = ProvidersInUse().find(FProvider);
+    if (it != ProvidersInUse().end() && --it->second.Runs <= 0) ProvidersInUse().erase(it);
+  }
+
+ private:
+  const void* FProvider = nullptr;
+};
+
 // Everything a run changes in the document and must restore, and the objects
 // it owns for the run; undone when the run ends, whichever way it ends.
 struct TRunState {
@@ -426,6 +471,9 @@ bool TCustomZKReportGenerator::DoExecute(TCustomZKData* ZKData) {
   bool failed = false;
   UnicodeString exceptionClass, exceptionMessage;
   try {
+    TProviderClaim claim;
+    if (FDataProvider && !claim.Take(FDataProvider))
+      throw EComponentError(u"The data provider is in use by another generation");
     TRunState state;
     state.ZKData = ZKData;
     TCustomScrivane* control = ZKData->GetParentControl();

@@ -56,6 +56,12 @@
 // destroyed), and must not touch the document while a threaded run changes
 // it.
 //
+// Data providers. A data provider serves one running generation at a time.
+// A run whose data provider is in use by another generator's run going on
+// at the same time reports zkrgeInternalError with "The data provider is in
+// use by another generation" and ends with false; give each generator that
+// runs in parallel its own provider (and its own database connection).
+//
 // Template texts are never used as printf formats: error templates are
 // filled by replacing "%s" literally.
 #pragma once

@@ -516,6 +516,61 @@ TEST_F(ThreadedRun, DestroyingAGeneratorDuringARunStopsItAndFiresNoMoreOfItsEven
   EXPECT_NE(Text().find("{%a} {%a}"), std::string::npos);
 }
 
+TEST_F(ThreadedRun, ADataProviderInUseByARunInAnotherThreadIsRefused) {
+  SetRootQuery("rows");
+  Provider.Add("rows").Field("n", zkrftInteger).Row({Variant(1)}).Row({Variant(2)});
+  Para("n={n}");
+  std::atomic<bool> firstStarted{false}, release{false};
+  int firstDone = 0;
+  bool firstResult = false;
+  Gen.OnError = nullptr;
+  Gen.OnProcessRecord = [&](TCustomZKReportGenerator*, const UnicodeString&, TZKRowGenerationCustomRule*,
+                            TZKReportTableCellData*, TZKReportGenerationSession*, int32_t, TZKReportQueryProcessor*) {
+    firstStarted = true;
+    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  };
+  Gen.OnGenerated = [&](TObject*, bool Res) {
+    ++firstDone;
+    firstResult = Res;
+  };
+  ASSERT_TRUE(Gen.Execute(&Doc, true));
+  ASSERT_TRUE(Loop([&] { return firstStarted.load(); }));
+
+  TCustomScrivane other;
+  ZKReportSetRootDataQuery(&other, u"rows", false);
+  other.GetZKData()->AddNLW(u"m={n}", 0, 0);
+  TTestGenerator second;
+  second.SetDataProvider(&Provider);
+  std::vector<TErrorRecord> refused;
+  int secondDone = 0;
+  bool secondResult = true;
+  second.OnError = [&](TCustomZKReportGenerator*, TZKReportGeneratorError Code, const UnicodeString& Text, TObject*,
+                       bool&) { refused.push_back({Code, ToUtf8(Text), nullptr}); };
+  second.OnGenerated = [&](TObject*, bool Res) {
+    ++secondDone;
+    secondResult = Res;
+  };
+  ASSERT_TRUE(second.Execute(&other, true));
+  ASSERT_TRUE(Loop([&] { return secondDone > 0; }));
+  EXPECT_FALSE(secondResult);
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_EQ(refused[0].Code, zkrgeInternalError);
+  EXPECT_EQ(refused[0].Text, "The data provider is in use by another generation");
+  EXPECT_EQ(ToUtf8(other.GetZKData()->GetAllText()), "m={n}");  // nothing was touched
+
+  release = true;
+  ASSERT_TRUE(Loop([&] { return firstDone > 0; }));
+  EXPECT_TRUE(firstResult);
+  EXPECT_EQ(Text(), "n=1\r\nn=2");
+  // Once the first run is over the provider serves the second generator.
+  refused.clear();
+  ASSERT_TRUE(second.Execute(&other, true));
+  ASSERT_TRUE(Loop([&] { return secondDone > 1; }));
+  EXPECT_TRUE(secondResult);
+  EXPECT_TRUE(refused.empty());
+  EXPECT_EQ(ToUtf8(other.GetZKData()->GetAllText()), "m=1\r\nm=2");
+}
+
 TEST_F(ThreadedRun, FreeingTheGeneratorInsideOnGeneratedAfterAThreadedRun) {
   Para("x");
   auto g = std::make_unique<TTestGenerator>();
