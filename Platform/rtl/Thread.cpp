@@ -124,11 +124,17 @@ void TThread::Synchronize(const std::function<void()>& Method) {
     Sync().Calls.push_back(entry);
   }
   Sync().Signal.notify_all();
+  std::exception_ptr error;
   {
     std::unique_lock<std::mutex> lock(entry->Lock);
     entry->DoneSignal.wait(lock, [&] { return entry->Done; });
+    // Taken out of the entry, so that the exception object is released by
+    // this thread only (the main thread may drop its hold on the entry at any
+    // moment now).
+    error = std::move(entry->Error);
+    entry->Error = nullptr;
   }
-  if (entry->Error) std::rethrow_exception(entry->Error);
+  if (error) std::rethrow_exception(error);
 }
 
 void TThread::Queue(std::function<void()> Method) {
