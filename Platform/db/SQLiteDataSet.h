@@ -8,6 +8,9 @@
 // refused. File names are taken literally (no URI forms), and a database file
 // that does not exist is an error unless the connection is told to create it.
 //
+// Threads. A connection and the queries on it belong to one thread at a
+// time: generations that run in parallel each need their own connection.
+//
 // Reading streams: the query holds one row at a time, so a table of any size
 // is walked in constant memory. It is unidirectional: First runs the
 // statement again, Last walks to the end, Prior raises. RecordCount is -1

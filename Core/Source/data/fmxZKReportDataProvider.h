@@ -246,7 +246,9 @@ TZKReportStandardQueryProcessorClass GetStandardQueryProcessorClass(TClass AClas
 
 // A component that makes query processors for data queries and lists tables,
 // fields and master-detail links for designer tools. The generator calls only
-// CreateQueryProcessor.
+// CreateQueryProcessor. A provider serves one running generation at a time:
+// a generator refuses to start a run with a provider that a run in another
+// thread uses (see fmxZKReportGenerator.h).
 class TZKReportDataProvider : public TComponent {
   ZK_CLASS(TZKReportDataProvider, TComponent)
 
