@@ -1,6 +1,7 @@
 # The layers above rtl and the shared library that gathers them.
 pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
+find_package(ZLIB REQUIRED)
 pkg_check_modules(GUMBO REQUIRED IMPORTED_TARGET gumbo)
 pkg_check_modules(CMARK REQUIRED IMPORTED_TARGET libcmark)
 find_package(SQLite3 REQUIRED)
@@ -9,7 +10,7 @@ find_package(pugixml REQUIRED)
 zk_layer(zk_db Platform/db zk_rtl SQLite::SQLite3)
 zk_layer(zk_bind Platform/bind zk_rtl)
 zk_layer(zk_fmx Platform/fmx zk_rtl PkgConfig::CAIRO)
-zk_layer(zk_scrivane Platform/scrivane zk_fmx zk_rtl PkgConfig::LIBZIP pugixml::pugixml PkgConfig::GUMBO PkgConfig::CMARK)
+zk_layer(zk_scrivane Platform/scrivane zk_fmx zk_rtl PkgConfig::LIBZIP ZLIB::ZLIB pugixml::pugixml PkgConfig::GUMBO PkgConfig::CMARK)
 # The system itself: every subsystem folder under Core/Source.
 file(GLOB_RECURSE _core_src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/Core/Source/*.cpp)
 if(NOT _core_src)

@@ -1,14 +1,14 @@
 #include "scrivane/DocxWriter.h"
 
-#include <sys/stat.h>
-#include <zip.h>
-
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "rtl/SysUtils.h"
@@ -18,6 +18,7 @@
 #include "scrivane/Style.h"
 #include "scrivane/TableItem.h"
 #include "scrivane/TextItem.h"
+#include "scrivane/ZipPackage.h"
 
 namespace zk {
 
@@ -34,134 +35,22 @@ std::string Num(int64_t V) { return std::to_string(V); }
 
 std::string Attr(const char* Name, const std::string& Value) { return std::string(" ") + Name + "=\"" + Value + "\""; }
 
-void Put(TStream& S, const std::string& Text) {
-  if (!Text.empty()) S.WriteBuffer(Text.data(), static_cast<int64_t>(Text.size()));
+// Numbers and colours appended to XML text without making strings.
+void AppendNum(std::string& S, int64_t V) {
+  char buf[24];
+  const auto r = std::to_chars(buf, buf + sizeof buf, V);
+  S.append(buf, r.ptr);
 }
 
-// ---- the package ---------------------------------------------------------------------------
-
-// Writes the parts into a zip archive in memory and hands its bytes out.
-class TZipWriter {
- public:
-  TZipWriter() {
-    zip_error_t err;
-    zip_error_init(&err);
-    FSource = zip_source_buffer_create(nullptr, 0, 0, &err);
-    if (!FSource) Fail(&err);
-    FZip = zip_open_from_source(FSource, ZIP_TRUNCATE, &err);
-    if (!FZip) {
-      zip_source_free(FSource);
-      FSource = nullptr;
-      Fail(&err);
-    }
-    zip_source_keep(FSource);
-    zip_error_fini(&err);
+// The colour as ZK_GetColorHex writes it for OOXML.
+void AppendColorHex(std::string& S, TAlphaColor Color) {
+  if (Color == 0) {
+    S += "auto";
+    return;
   }
-  ~TZipWriter() {
-    if (FZip) zip_discard(FZip);
-    if (FSource) zip_source_free(FSource);
-  }
-
-  // Adds a part whose bytes were spooled to a temporary file; the archive
-  // owns the file from here on and closes it.
-  void AddFile(const std::string& Name, FILE* File) {
-    // The archive takes the entry's mode from the file: the same as the
-    // other parts', not the private mode of a temporary file.
-    (void)fchmod(fileno(File), 0666);
-    zip_source_t* s = zip_source_filep(FZip, File, 0, -1);
-    if (!s) {
-      std::fclose(File);
-      Fail(zip_get_error(FZip));
-    }
-    if (zip_file_add(FZip, Name.c_str(), s, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
-      zip_source_free(s);
-      Fail(zip_get_error(FZip));
-    }
-  }
-
-  void Add(const std::string& Name, std::string Data) {
-    FData.push_back(std::make_unique<std::string>(std::move(Data)));
-    const std::string& d = *FData.back();
-    zip_source_t* s = zip_source_buffer(FZip, d.data(), d.size(), 0);
-    if (!s) Fail(zip_get_error(FZip));
-    if (zip_file_add(FZip, Name.c_str(), s, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
-      zip_source_free(s);
-      Fail(zip_get_error(FZip));
-    }
-  }
-
-  void WriteTo(TStream& Stream) {
-    if (zip_close(FZip) < 0) Fail(zip_get_error(FZip));
-    FZip = nullptr;
-    if (zip_source_open(FSource) < 0) Fail(zip_source_error(FSource));
-    std::vector<char> buf(65536);
-    zip_int64_t n;
-    while ((n = zip_source_read(FSource, buf.data(), buf.size())) > 0) Stream.WriteBuffer(buf.data(), n);
-    zip_source_close(FSource);
-    if (n < 0) Fail(zip_source_error(FSource));
-  }
-
- private:
-  [[noreturn]] static void Fail(zip_error_t* E) {
-    throw EScrivaneError(u"Cannot write the DocX package: " + UTF8ToString(E ? zip_error_strerror(E) : "unknown error"));
-  }
-  zip_source_t* FSource = nullptr;
-  zip_t* FZip = nullptr;
-  std::vector<std::unique_ptr<std::string>> FData;
-};
-
-// The body of a large document runs to hundreds of megabytes before it is
-// compressed: it is written in chunks to an anonymous temporary file, which the
-// archive then reads, instead of being held whole in memory (twice, once as the
-// stream and once as the part). Where no temporary file can be made it stays
-// in memory.
-class TPartSpool : public TStream {
- public:
-  TPartSpool() : FFile(std::tmpfile()) { FBuffer.reserve(kChunk); }
-  ~TPartSpool() override {
-    if (FFile) std::fclose(FFile);
-  }
-
-  int64_t Read(void*, int64_t) override { return 0; }
-  int64_t GetSize() override { return FSize; }
-  int64_t Write(const void* Buffer, int64_t Count) override {
-    if (Count <= 0) return 0;
-    FBuffer.append(static_cast<const char*>(Buffer), static_cast<size_t>(Count));
-    FSize += Count;
-    if (FFile && FBuffer.size() >= kChunk) Flush();
-    return Count;
-  }
-  int64_t Seek(int64_t Offset, TSeekOrigin Origin) override {
-    // Writing only appends: the position can be asked for, not moved.
-    if ((Offset == 0 && Origin != soBeginning) || (Origin == soBeginning && Offset == FSize)) return FSize;
-    throw EStreamError(u"The DocX part spool cannot seek");
-  }
-
-  // Hands the part to the archive.
-  void AddTo(TZipWriter& Zip, const std::string& Name) {
-    if (!FFile) {
-      Zip.Add(Name, std::move(FBuffer));
-      return;
-    }
-    Flush();
-    if (std::fflush(FFile) != 0 || std::fseek(FFile, 0, SEEK_SET) != 0)
-      throw EScrivaneError(u"Cannot write the DocX package: the temporary file failed");
-    FILE* f = FFile;
-    FFile = nullptr;
-    Zip.AddFile(Name, f);
-  }
-
- private:
-  static constexpr size_t kChunk = size_t(1) << 20;
-  void Flush() {
-    if (!FBuffer.empty() && std::fwrite(FBuffer.data(), 1, FBuffer.size(), FFile) != FBuffer.size())
-      throw EScrivaneError(u"Cannot write the DocX package: the temporary file failed");
-    FBuffer.clear();
-  }
-  FILE* FFile;
-  std::string FBuffer;
-  int64_t FSize = 0;
-};
+  static const char* kDigits = "0123456789ABCDEF";
+  for (int shift = 20; shift >= 0; shift -= 4) S += kDigits[(Color >> shift) & 15];
+}
 
 // ---- the writer -------------------------------------------------------------------------------
 
@@ -169,26 +58,42 @@ class TDocxWriter {
  public:
   TDocxWriter(TCustomZKData& Data) : FData(Data), FStyle(Data.GetZKStyle()), FSaving(Data.GetZKStyle()) {}
 
-  void Run(TStream& Out) {
+  void Run(TStream& Stream) {
     PlanNumbering(FData);
-    TPartSpool body;
-    Put(body, std::string(kXmlHead) + "<w:document" + Attr("xmlns:w", kNsW) + Attr("xmlns:r", kNsR) +
-                  Attr("xmlns:wp", kNsWp) + Attr("xmlns:a", kNsA) + Attr("xmlns:pic", kNsPic) + "><w:body>");
-    WriteData(body, FData, false);
-    Put(body, SectionProperties() + "</w:body></w:document>");
+    // The body is deflated, on helper threads, while it is written.
+    TZKDeflatingStream body;
+    FBody = &body;
+    FOut.reserve(kBlock + 4096);
+    Out(kXmlHead);
+    Out("<w:document");
+    Out(Attr("xmlns:w", kNsW));
+    Out(Attr("xmlns:r", kNsR));
+    Out(Attr("xmlns:wp", kNsWp));
+    Out(Attr("xmlns:a", kNsA));
+    Out(Attr("xmlns:pic", kNsPic));
+    Out("><w:body>");
+    WriteData(FData, false);
+    Out(SectionProperties());
+    Out("</w:body></w:document>");
+    Flush();
+    body.Finish();
 
-    TZipWriter zip;
+    TZKZipWriter zip(Stream);
     zip.Add("[Content_Types].xml", ContentTypes());
     zip.Add("_rels/.rels", std::string(kXmlHead) +
                                "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
                                "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
                                "relationships/officeDocument\" Target=\"word/document.xml\"/></Relationships>");
-    body.AddTo(zip, "word/document.xml");
+    zip.AddDeflated("word/document.xml", body);
     zip.Add("word/styles.xml", Styles());
     if (HasLists()) zip.Add("word/numbering.xml", Numbering());
     zip.Add("word/_rels/document.xml.rels", DocumentRels());
-    for (const auto& [name, bytes] : FSaving.GetMedia()) zip.Add("word/media/" + name, std::string(bytes.begin(), bytes.end()));
-    zip.WriteTo(Out);
+    for (const auto& [name, bytes] : FSaving.GetMedia()) {
+      // Pictures in formats that are compressed already are stored as they are.
+      const TZKGraphicType kind = TZKGraphicHandler::GetGraphicType(bytes);
+      zip.Add("word/media/" + name, bytes.data(), bytes.size(), kind != zkgkPNG && kind != zkgkJPEG && kind != zkgkGIF);
+    }
+    zip.Finish();
   }
 
  private:
@@ -420,7 +325,21 @@ class TDocxWriter {
   }
 
   // ---- body ------------------------------------------------------------------------------------
-  void WriteData(TStream& S, TCustomZKData& D, bool HiddenParent) {
+  // The body is made in FOut and handed to the deflating part in blocks.
+  static constexpr size_t kBlock = size_t(1) << 16;
+  void Flush() {
+    if (FOut.empty()) return;
+    FBody->WriteBuffer(FOut.data(), static_cast<int64_t>(FOut.size()));
+    FOut.clear();
+  }
+  void FlushIfFull() {
+    if (FOut.size() >= kBlock) Flush();
+  }
+  void Out(std::string_view Text) { FOut.append(Text); }
+  void OutNum(int64_t V) { AppendNum(FOut, V); }
+  void OutText(UnicodeStringView Text) { ZK_AppendOOXMLStrW(FOut, Text); }
+
+  void WriteData(TCustomZKData& D, bool HiddenParent) {
     const int n = D.GetItemCount();
     bool lastWasTable = false;
     for (int i = 0; i < n;) {
@@ -428,70 +347,93 @@ class TDocxWriter {
       TCustomZKItemInfo* first = D.GetItem(i);
       if (auto* table = ObjectAs<TZKTableItemInfo>(first); table && last == i) {
         // Word joins tables that touch: an empty paragraph keeps them apart.
-        if (lastWasTable) Put(S, "<w:p/>");
-        WriteTable(S, *table, HiddenParent || table->GetHidden());
+        if (lastWasTable) Out("<w:p/>");
+        WriteTable(*table, HiddenParent || table->GetHidden());
         lastWasTable = true;
       } else if (auto* br = ObjectAs<TZKBreakItemInfo>(first); br && last == i) {
-        WriteBreakParagraph(S, *br);
+        WriteBreakParagraph(*br);
         lastWasTable = false;
       } else {
-        WriteParagraph(S, D, i, last, HiddenParent);
+        WriteParagraph(D, i, last, HiddenParent);
         lastWasTable = false;
       }
+      FlushIfFull();
       i = last + 1;
     }
   }
 
-  void WriteBreakParagraph(TStream& S, const TZKBreakItemInfo& Br) {
+  void WriteBreakParagraph(const TZKBreakItemInfo& Br) {
     const int64_t eighths = std::clamp<int64_t>(std::lround(Twips(Br.GetLineWidth()) * 8.0 / 20.0), 2, 96);
-    Put(S, "<w:p><w:pPr>" + std::string(Br.GetPageBreakBefore() ? "<w:pageBreakBefore/>" : "") +
-               "<w:pBdr><w:bottom w:val=\"single\" w:sz=\"" + Num(eighths) + "\" w:space=\"1\" w:color=\"" +
-               ZK_GetColorHex(Br.GetColor(), true) + "\"/></w:pBdr></w:pPr></w:p>");
+    Out("<w:p><w:pPr>");
+    if (Br.GetPageBreakBefore()) Out("<w:pageBreakBefore/>");
+    Out("<w:pBdr><w:bottom w:val=\"single\" w:sz=\"");
+    OutNum(eighths);
+    Out("\" w:space=\"1\" w:color=\"");
+    AppendColorHex(FOut, Br.GetColor());
+    Out("\"/></w:pBdr></w:pPr></w:p>");
   }
 
-  void WriteParagraph(TStream& S, TCustomZKData& D, int First, int Last, bool HiddenParent) {
+  void WriteParagraph(TCustomZKData& D, int First, int Last, bool HiddenParent) {
     TCustomZKItemInfo* first = D.GetItem(First);
-    std::string p = "<w:p><w:pPr>";
-    if (FStyle && FStyle->GetParaStyles().IsValidIndex(first->GetParaNo()))
-      p += "<w:pStyle w:val=\"" + ParaStyleId(first->GetParaNo()) + "\"/>";
+    Out("<w:p><w:pPr>");
+    if (FStyle && FStyle->GetParaStyles().IsValidIndex(first->GetParaNo())) {
+      Out("<w:pStyle w:val=\"P");
+      OutNum(first->GetParaNo());
+      Out("\"/>");
+    }
     const TZKItemOptions o = first->GetItemOptions();
-    if (o.Contains(zkioKeepWithNext)) p += "<w:keepNext/>";
-    if (o.Contains(zkioKeepLinesTogether)) p += "<w:keepLines/>";
-    if (first->GetPageBreakBefore()) p += "<w:pageBreakBefore/>";
+    if (o.Contains(zkioKeepWithNext)) Out("<w:keepNext/>");
+    if (o.Contains(zkioKeepLinesTogether)) Out("<w:keepLines/>");
+    if (first->GetPageBreakBefore()) Out("<w:pageBreakBefore/>");
     if (auto* m = ObjectAs<TZKListMarkerItemInfo>(first); m && HasLists() && FStyle->GetListStyles().IsValidIndex(m->GetListNo())) {
       auto restart = FRestartNum.find(m);
       const int numId = restart != FRestartNum.end() ? restart->second : m->GetListNo() + 1;
-      p += "<w:numPr><w:ilvl w:val=\"" + Num(std::min(m->GetLevel(), 8)) + "\"/><w:numId w:val=\"" + Num(numId) +
-           "\"/></w:numPr>";
+      Out("<w:numPr><w:ilvl w:val=\"");
+      OutNum(std::min(m->GetLevel(), 8));
+      Out("\"/><w:numId w:val=\"");
+      OutNum(numId);
+      Out("\"/></w:numPr>");
     }
-    p += "</w:pPr>";
-    Put(S, p);
-    for (int i = First; i <= Last; ++i) WriteItem(S, D, i, HiddenParent);
-    Put(S, "</w:p>");
+    Out("</w:pPr>");
+    for (int i = First; i <= Last; ++i) WriteItem(D, i, HiddenParent);
+    Out("</w:p>");
   }
 
-  std::string RunStart(int TextStyle, bool Hidden, const std::string& Extra = std::string()) {
-    std::string r = "<w:r>";
-    std::string props;
-    if (FStyle && FStyle->GetTextStyles().IsValidIndex(TextStyle)) props += "<w:rStyle w:val=\"" + TextStyleId(TextStyle) + "\"/>";
-    if (Hidden) props += "<w:vanish/>";
-    props += Extra;
-    if (!props.empty()) r += "<w:rPr>" + props + "</w:rPr>";
-    return r;
+  void RunStart(int TextStyle, bool Hidden, std::string_view Extra = std::string_view()) {
+    Out("<w:r>");
+    const bool styled = FStyle && FStyle->GetTextStyles().IsValidIndex(TextStyle);
+    if (!styled && !Hidden && Extra.empty()) return;
+    Out("<w:rPr>");
+    if (styled) {
+      Out("<w:rStyle w:val=\"T");
+      OutNum(TextStyle);
+      Out("\"/>");
+    }
+    if (Hidden) Out("<w:vanish/>");
+    Out(Extra);
+    Out("</w:rPr>");
   }
 
-  static std::string TextRun(const UnicodeString& Text) {
-    return "<w:t xml:space=\"preserve\">" + ZK_MakeOOXMLStrW(Text) + "</w:t>";
+  // The item's own writer, for items that write themselves. Most items are
+  // of one class or two: the answer is kept for the class last asked about.
+  IZKOOXMLItemExport* ExportHook(TCustomZKItemInfo* Item) {
+    const std::type_info* type = &typeid(*Item);
+    if (type != FHookType) {
+      FHookType = type;
+      FHookClass = dynamic_cast<IZKOOXMLItemExport*>(Item) != nullptr;
+    }
+    return FHookClass ? dynamic_cast<IZKOOXMLItemExport*>(Item) : nullptr;
   }
 
-  void WriteItem(TStream& S, TCustomZKData& D, int ItemNo, bool HiddenParent) {
+  void WriteItem(TCustomZKData& D, int ItemNo, bool HiddenParent) {
     TCustomZKItemInfo* item = D.GetItem(ItemNo);
     const bool hidden = item->GetHidden() || HiddenParent;
-    if (ItemNo > 0 && item->GetBR()) Put(S, "<w:r><w:br/></w:r>");
-    if (auto* hook = dynamic_cast<IZKOOXMLItemExport*>(item)) {
-      Put(S, RunStart(-1, hidden, hook->GetAdditionalOOXMLRunProperties(&D, ItemNo, FSaving)));
-      hook->SaveOOXML(S, &D, ItemNo, FSaving, HiddenParent);
-      Put(S, "</w:r>");
+    if (ItemNo > 0 && item->GetBR()) Out("<w:r><w:br/></w:r>");
+    if (auto* hook = ExportHook(item)) {
+      RunStart(-1, hidden, hook->GetAdditionalOOXMLRunProperties(&D, ItemNo, FSaving));
+      Flush();
+      hook->SaveOOXML(*FBody, &D, ItemNo, FSaving, HiddenParent);
+      Out("</w:r>");
       return;
     }
     if (item->GetStyleNo() >= 0) {
@@ -500,15 +442,20 @@ class TDocxWriter {
                                    ? FStyle->GetTextStyles().GetItem(item->GetStyleNo())
                                    : nullptr;
       const std::string link = ts && ts->GetJump() ? LinkStart(item->GetTarget()) : std::string();
-      Put(S, link + RunStart(item->GetStyleNo(), hidden) + TextRun(item->GetItemText()) + "</w:r>" +
-                 (link.empty() ? "" : "</w:hyperlink>"));
+      Out(link);
+      RunStart(item->GetStyleNo(), hidden);
+      Out("<w:t xml:space=\"preserve\">");
+      OutText(item->GetItemText());
+      Out("</w:t></w:r>");
+      if (!link.empty()) Out("</w:hyperlink>");
     } else if (auto* tab = ObjectAs<TZKTabItemInfo>(item)) {
-      Put(S, RunStart(tab->GetTextStyleNo(), hidden) + "<w:tab/></w:r>");
+      RunStart(tab->GetTextStyleNo(), hidden);
+      Out("<w:tab/></w:r>");
     } else if (auto* pic = ObjectAs<TZKGraphicItemInfo>(item)) {
       const std::string link = LinkStart(pic->GetTarget());
-      if (!link.empty()) Put(S, link);
-      WritePicture(S, D, ItemNo, *pic, hidden);
-      if (!link.empty()) Put(S, "</w:hyperlink>");
+      Out(link);
+      WritePicture(D, ItemNo, *pic, hidden);
+      if (!link.empty()) Out("</w:hyperlink>");
     }
   }
 
@@ -535,7 +482,7 @@ class TDocxWriter {
     return "<w:hyperlink r:id=\"lrId" + Num(static_cast<int64_t>(at->second)) + "\">";
   }
 
-  void WritePicture(TStream& S, TCustomZKData& D, int ItemNo, TZKGraphicItemInfo& Pic, bool Hidden) {
+  void WritePicture(TCustomZKData& D, int ItemNo, TZKGraphicItemInfo& Pic, bool Hidden) {
     const TZKGraphicFM* g = Pic.GetGraphic();
     if (!g || g->IsEmpty()) return;
     const int64_t w = Pic.GetImageWidth() > 0 ? Emu(Pic.GetImageWidth()) : TZKStyle::StandardPixelsToEMU(g->GetWidth());
@@ -553,32 +500,48 @@ class TDocxWriter {
     if (TryStrToInt(Trim(props.Identifier), id) && id > 0) FSaving.SetObjectCounter(id);
     const std::string rel = TZKDocXRelationCatalog::ImageRelId(FSaving.GetCurCatalog()->GetImages().size());
     const bool border = Pic.GetBorderWidthValue() > 0 && Pic.GetBorderColor() != 0;
-    Put(S, RunStart(-1, Hidden));
-    ZK_SaveDocXImage(S, ZK_MakeOOXMLStrW(UTF8ToString(name)), rel, u"", props.Description, w, h, Pic.GetVAlign(),
+    RunStart(-1, Hidden);
+    Flush();
+    ZK_SaveDocXImage(*FBody, ZK_MakeOOXMLStrW(UTF8ToString(name)), rel, u"", props.Description, w, h, Pic.GetVAlign(),
                      Emu(Pic.GetVSpacing()), Emu(Pic.GetHSpacing()), FSaving.GetObjectCounter(),
                      border ? Emu(Pic.GetBorderWidthValue()) : 0, border ? Pic.GetBorderColor() : 0,
                      Emu(Pic.GetVShift()), Emu(Pic.GetPadding()));
-    Put(S, "</w:r>");
+    Out("</w:r>");
   }
 
   // ---- tables ----------------------------------------------------------------------------------
-  std::string Border(const char* Side, int64_t WidthTwips, TAlphaColor Color) {
-    if (WidthTwips <= 0) return std::string("<w:") + Side + " w:val=\"nil\"/>";
+  void OutBorder(const char* Side, int64_t WidthTwips, TAlphaColor Color) {
+    Out("<w:");
+    Out(Side);
+    if (WidthTwips <= 0) {
+      Out(" w:val=\"nil\"/>");
+      return;
+    }
     const int64_t eighths = std::clamp<int64_t>(std::lround(WidthTwips * 8.0 / 20.0), 2, 96);
-    return std::string("<w:") + Side + " w:val=\"single\" w:sz=\"" + Num(eighths) + "\" w:space=\"0\" w:color=\"" +
-           ZK_GetColorHex(Color ? Color : 0xFF000000u, true) + "\"/>";
+    Out(" w:val=\"single\" w:sz=\"");
+    OutNum(eighths);
+    Out("\" w:space=\"0\" w:color=\"");
+    AppendColorHex(FOut, Color ? Color : 0xFF000000u);
+    Out("\"/>");
   }
 
-  void WriteTable(TStream& S, TZKTableItemInfo& T, bool Hidden) {
+  void OutShading(TAlphaColor Color) {
+    Out("<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"");
+    AppendColorHex(FOut, Color);
+    Out("\"/>");
+  }
+
+  void WriteTable(TZKTableItemInfo& T, bool Hidden) {
     if (T.GetRowCount() == 0 || T.GetColCount() == 0) return;
-    if (T.GetPageBreakBefore()) Put(S, "<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>");
+    if (T.GetPageBreakBefore()) Out("<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>");
     std::vector<int64_t> widths;
+    widths.reserve(static_cast<size_t>(T.GetColCount()));
     for (int c = 0; c < T.GetColCount(); ++c) widths.push_back(std::max<int64_t>(1, Twips(T.GetActualColWidth(c))));
     const int64_t cellBorder = Twips(T.GetCellBorderWidth());
     const int64_t outerBorder = Twips(T.GetBorderWidth());
-    std::string x = "<w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/>";
-    if (T.GetHAlign() == zkthaCenter) x += "<w:jc w:val=\"center\"/>";
-    else if (T.GetHAlign() == zkthaRight) x += "<w:jc w:val=\"right\"/>";
+    Out("<w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/>");
+    if (T.GetHAlign() == zkthaCenter) Out("<w:jc w:val=\"center\"/>");
+    else if (T.GetHAlign() == zkthaRight) Out("<w:jc w:val=\"right\"/>");
     // The borders are stated once for the table: its own border outside (or,
     // where it has none, the cells' border, which the cells draw on every side)
     // and the cells' border between them. Only a cell that differs (a hidden
@@ -587,22 +550,36 @@ class TDocxWriter {
     const TAlphaColor cellColor = T.GetCellBorderColor();
     const int64_t edge = outerBorder > 0 ? outerBorder : cellBorder;
     const TAlphaColor edgeColor = outerBorder > 0 ? T.GetBorderColor() : cellColor;
-    x += "<w:tblBorders>" + Border("top", edge, edgeColor) + Border("left", edge, edgeColor) +
-         Border("bottom", edge, edgeColor) + Border("right", edge, edgeColor) +
-         Border("insideH", cellBorder, cellColor) + Border("insideV", cellBorder, cellColor) + "</w:tblBorders>";
-    if (T.GetColor() != 0)
-      x += "<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"" + ZK_GetColorHex(T.GetColor(), true) + "\"/>";
-    x += "<w:tblLayout w:type=\"fixed\"/><w:tblCellMar><w:top w:w=\"" + Num(Twips(T.GetCellVPadding())) +
-         "\" w:type=\"dxa\"/><w:left w:w=\"" + Num(Twips(T.GetCellHPadding())) + "\" w:type=\"dxa\"/><w:bottom w:w=\"" +
-         Num(Twips(T.GetCellVPadding())) + "\" w:type=\"dxa\"/><w:right w:w=\"" + Num(Twips(T.GetCellHPadding())) +
-         "\" w:type=\"dxa\"/></w:tblCellMar><w:tblLook w:val=\"0000\"/></w:tblPr><w:tblGrid>";
-    for (int64_t w : widths) x += "<w:gridCol w:w=\"" + Num(w) + "\"/>";
-    x += "</w:tblGrid>";
-    Put(S, x);
-    for (int r = 0; r < T.GetRowCount(); ++r) {
-      std::string row = "<w:tr>";
-      if (r < T.GetHeadingRowCount()) row += "<w:trPr><w:tblHeader/></w:trPr>";
-      Put(S, row);
+    Out("<w:tblBorders>");
+    OutBorder("top", edge, edgeColor);
+    OutBorder("left", edge, edgeColor);
+    OutBorder("bottom", edge, edgeColor);
+    OutBorder("right", edge, edgeColor);
+    OutBorder("insideH", cellBorder, cellColor);
+    OutBorder("insideV", cellBorder, cellColor);
+    Out("</w:tblBorders>");
+    if (T.GetColor() != 0) OutShading(T.GetColor());
+    const int64_t vPad = Twips(T.GetCellVPadding());
+    const int64_t hPad = Twips(T.GetCellHPadding());
+    Out("<w:tblLayout w:type=\"fixed\"/><w:tblCellMar><w:top w:w=\"");
+    OutNum(vPad);
+    Out("\" w:type=\"dxa\"/><w:left w:w=\"");
+    OutNum(hPad);
+    Out("\" w:type=\"dxa\"/><w:bottom w:w=\"");
+    OutNum(vPad);
+    Out("\" w:type=\"dxa\"/><w:right w:w=\"");
+    OutNum(hPad);
+    Out("\" w:type=\"dxa\"/></w:tblCellMar><w:tblLook w:val=\"0000\"/></w:tblPr><w:tblGrid>");
+    for (int64_t w : widths) {
+      Out("<w:gridCol w:w=\"");
+      OutNum(w);
+      Out("\"/>");
+    }
+    Out("</w:tblGrid>");
+    const int rows = T.GetRowCount();
+    for (int r = 0; r < rows; ++r) {
+      Out("<w:tr>");
+      if (r < T.GetHeadingRowCount()) Out("<w:trPr><w:tblHeader/></w:trPr>");
       for (int c = 0; c < T.GetColCount();) {
         int mr = r, mc = c;
         TZKTableCellData* cell = T.GetMainCell(r, c, mr, mc);
@@ -613,44 +590,51 @@ class TDocxWriter {
         const int span = std::max(1, std::min(cell->GetColSpan(), T.GetColCount() - mc));
         int64_t width = 0;
         for (int k = mc; k < mc + span; ++k) width += widths[static_cast<size_t>(k)];
-        std::string pr = "<w:tc><w:tcPr><w:tcW w:w=\"" + Num(width) + "\" w:type=\"dxa\"/>";
-        if (span > 1) pr += "<w:gridSpan w:val=\"" + Num(span) + "\"/>";
-        if (cell->GetRowSpan() > 1) pr += mr == r ? "<w:vMerge w:val=\"restart\"/>" : "<w:vMerge/>";
+        Out("<w:tc><w:tcPr><w:tcW w:w=\"");
+        OutNum(width);
+        Out("\" w:type=\"dxa\"/>");
+        if (span > 1) {
+          Out("<w:gridSpan w:val=\"");
+          OutNum(span);
+          Out("\"/>");
+        }
+        if (cell->GetRowSpan() > 1) Out(mr == r ? "<w:vMerge w:val=\"restart\"/>" : "<w:vMerge/>");
         const bool ownBorders =
             cellBorder > 0 && ((cell->GetBorderColor() != 0 && cell->GetBorderColor() != cellColor) ||
                                !cell->GetVisibleBorder(zkbsdTop) || !cell->GetVisibleBorder(zkbsdLeft) ||
                                !cell->GetVisibleBorder(zkbsdBottom) || !cell->GetVisibleBorder(zkbsdRight));
         if (ownBorders) {
           const TAlphaColor bc = cell->GetBorderColor() ? cell->GetBorderColor() : cellColor;
-          pr += "<w:tcBorders>" + Border("top", cell->GetVisibleBorder(zkbsdTop) ? cellBorder : 0, bc) +
-                Border("left", cell->GetVisibleBorder(zkbsdLeft) ? cellBorder : 0, bc) +
-                Border("bottom", cell->GetVisibleBorder(zkbsdBottom) ? cellBorder : 0, bc) +
-                Border("right", cell->GetVisibleBorder(zkbsdRight) ? cellBorder : 0, bc) + "</w:tcBorders>";
+          Out("<w:tcBorders>");
+          OutBorder("top", cell->GetVisibleBorder(zkbsdTop) ? cellBorder : 0, bc);
+          OutBorder("left", cell->GetVisibleBorder(zkbsdLeft) ? cellBorder : 0, bc);
+          OutBorder("bottom", cell->GetVisibleBorder(zkbsdBottom) ? cellBorder : 0, bc);
+          OutBorder("right", cell->GetVisibleBorder(zkbsdRight) ? cellBorder : 0, bc);
+          Out("</w:tcBorders>");
         }
-        if (cell->GetColor() != 0)
-          pr += "<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"" + ZK_GetColorHex(cell->GetColor(), true) + "\"/>";
+        if (cell->GetColor() != 0) OutShading(cell->GetColor());
         switch (cell->GetVAlign()) {
-          case zkcvaTop: pr += "<w:vAlign w:val=\"top\"/>"; break;
-          case zkcvaMiddle: pr += "<w:vAlign w:val=\"center\"/>"; break;
-          case zkcvaBottom: pr += "<w:vAlign w:val=\"bottom\"/>"; break;
+          case zkcvaTop: Out("<w:vAlign w:val=\"top\"/>"); break;
+          case zkcvaMiddle: Out("<w:vAlign w:val=\"center\"/>"); break;
+          case zkcvaBottom: Out("<w:vAlign w:val=\"bottom\"/>"); break;
           default: break;
         }
-        pr += "</w:tcPr>";
-        Put(S, pr);
+        Out("</w:tcPr>");
         if (mr == r) {
-          WriteData(S, *cell, Hidden);
+          WriteData(*cell, Hidden);
           // A cell ends with a paragraph.
           const int n = cell->GetItemCount();
-          if (n == 0 || ObjectAs<TZKTableItemInfo>(cell->GetItem(n - 1))) Put(S, "<w:p/>");
+          if (n == 0 || ObjectAs<TZKTableItemInfo>(cell->GetItem(n - 1))) Out("<w:p/>");
         } else {
-          Put(S, "<w:p/>");
+          Out("<w:p/>");
         }
-        Put(S, "</w:tc>");
+        Out("</w:tc>");
         c = mc + span;
       }
-      Put(S, "</w:tr>");
+      Out("</w:tr>");
+      FlushIfFull();
     }
-    Put(S, "</w:tbl>");
+    Out("</w:tbl>");
   }
 
   TCustomZKData& FData;
@@ -662,6 +646,10 @@ class TDocxWriter {
   // Hyperlink targets (as written) and their relationship numbers, in order of first use.
   std::map<std::string, size_t> FLinkIds;
   std::vector<const std::string*> FLinkOrder;
+  TZKDeflatingStream* FBody = nullptr;
+  std::string FOut;
+  const std::type_info* FHookType = nullptr;
+  bool FHookClass = false;
 };
 
 }  // namespace

@@ -18,6 +18,10 @@
 // layout of the document's root properties. Items that implement
 // IZKOOXMLItemExport write themselves in a run of their own; other items the
 // writer does not know are left out.
+//
+// The body is deflated on helper threads while it is written (ZipPackage.h),
+// and the package goes to Stream, which is only written forwards, once the
+// body is complete.
 #pragma once
 
 #include "rtl/Stream.h"

@@ -6,26 +6,64 @@
 
 namespace zk {
 
-std::string ZK_MakeOOXMLStrW(const UnicodeString& S) {
-  UnicodeString clean;
-  clean.reserve(S.size());
-  for (Char c : S) {
-    if ((c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c == 0xFFFE || c == 0xFFFF) continue;
-    clean += c;
-  }
-  const std::string utf8 = UTF8Encode(clean);
-  std::string out;
-  out.reserve(utf8.size());
-  for (char c : utf8) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      default: out += c; break;
+namespace {
+
+bool FitsXml(Char C) { return !((C < 0x20 && C != u'\t' && C != u'\n' && C != u'\r') || C == 0xFFFE || C == 0xFFFF); }
+
+}  // namespace
+
+void ZK_AppendOOXMLStrW(std::string& Out, UnicodeStringView S) {
+  const size_t n = S.size();
+  for (size_t i = 0; i < n; ++i) {
+    const Char c = S[i];
+    if (c < 0x80) {
+      switch (c) {
+        case u'&': Out += "&amp;"; break;
+        case u'<': Out += "&lt;"; break;
+        case u'>': Out += "&gt;"; break;
+        case u'"': Out += "&quot;"; break;
+        case u'\'': Out += "&apos;"; break;
+        default:
+          if (FitsXml(c)) Out += static_cast<char>(c);
+          break;
+      }
+      continue;
+    }
+    if (!FitsXml(c)) continue;
+    uint32_t cp = c;
+    if (c >= 0xD800 && c <= 0xDBFF) {
+      // A dropped character between the halves of a pair does not part them.
+      size_t j = i + 1;
+      while (j < n && !FitsXml(S[j])) ++j;
+      if (j < n && S[j] >= 0xDC00 && S[j] <= 0xDFFF) {
+        cp = 0x10000 + ((cp - 0xD800) << 10) + (S[j] - 0xDC00u);
+        i = j;
+      } else {
+        cp = 0xFFFD;
+      }
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      cp = 0xFFFD;
+    }
+    if (cp < 0x800) {
+      Out += static_cast<char>(0xC0 | (cp >> 6));
+      Out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+      Out += static_cast<char>(0xE0 | (cp >> 12));
+      Out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      Out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      Out += static_cast<char>(0xF0 | (cp >> 18));
+      Out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      Out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      Out += static_cast<char>(0x80 | (cp & 0x3F));
     }
   }
+}
+
+std::string ZK_MakeOOXMLStrW(const UnicodeString& S) {
+  std::string out;
+  out.reserve(S.size());
+  ZK_AppendOOXMLStrW(out, S);
   return out;
 }
 

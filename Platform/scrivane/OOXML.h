@@ -32,6 +32,8 @@ class TZKStyle;
 // escaped, characters XML cannot hold (controls other than tab, line feed
 // and carriage return, U+FFFE, U+FFFF) are dropped.
 std::string ZK_MakeOOXMLStrW(const UnicodeString& S);
+// The same text appended to Out.
+void ZK_AppendOOXMLStrW(std::string& Out, UnicodeStringView S);
 
 // Writes the w:drawing element of a picture:
 //  - PartName: the picture's name, already made XML text (ZK_MakeOOXMLStrW);

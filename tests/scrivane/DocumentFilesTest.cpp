@@ -119,10 +119,7 @@ TEST_F(DocumentFiles, AFailedSaveLeavesThePreviousFileAndNoTemporaryFile) {
     }
     const std::string msg = SaveWithFileSizeLimit([&] { f.Save(Doc, UTF8ToString(path)); }, 100);
     EXPECT_EQ(msg.rfind("Cannot write file \"" + path + "\". ", 0), 0u) << msg;
-    // The DOCX writer spools its parts to temporary files of its own, which
-    // meet the limit first; it says so in its own words.
-    const std::string reason = std::string(f.Name) == "report.docx" ? "temporary file" : std::strerror(EFBIG);
-    EXPECT_NE(msg.find(reason), std::string::npos) << msg;
+    EXPECT_NE(msg.find(std::strerror(EFBIG)), std::string::npos) << msg;
     EXPECT_EQ(Read(path), "the previous good report");
     EXPECT_EQ(Files(), std::vector<std::string>{f.Name});
     std::filesystem::remove(path);
