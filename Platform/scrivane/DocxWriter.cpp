@@ -488,7 +488,6 @@ class TDocxWriter {
     const int64_t w = Pic.GetImageWidth() > 0 ? Emu(Pic.GetImageWidth()) : TZKStyle::StandardPixelsToEMU(g->GetWidth());
     const int64_t h = Pic.GetImageHeight() > 0 ? Emu(Pic.GetImageHeight()) : TZKStyle::StandardPixelsToEMU(g->GetHeight());
     FSaving.SetPictureCounter(FSaving.GetPictureCounter() + 1);
-    FSaving.SetObjectCounter(FSaving.GetObjectCounter() + 1);
     const std::string name =
         "img" + Num(FSaving.GetPictureCounter()) + "." + UTF8Encode(TZKGraphicHandler::GetGraphicExt(*g));
     FSaving.GetCurCatalog()->GetImages().push_back(name);
@@ -496,14 +495,13 @@ class TDocxWriter {
     TZKObjectExportProperties props;
     props.Description = Pic.GetAlt();
     ZKGetObjectPropertiesForSaving(D, ItemNo, zksfDocX, props);
-    int32_t id = 0;
-    if (TryStrToInt(Trim(props.Identifier), id) && id > 0) FSaving.SetObjectCounter(id);
+    const int objectId = FSaving.ClaimObjectId(props.Identifier);
     const std::string rel = TZKDocXRelationCatalog::ImageRelId(FSaving.GetCurCatalog()->GetImages().size());
     const bool border = Pic.GetBorderWidthValue() > 0 && Pic.GetBorderColor() != 0;
     RunStart(-1, Hidden);
     Flush();
     ZK_SaveDocXImage(*FBody, ZK_MakeOOXMLStrW(UTF8ToString(name)), rel, u"", props.Description, w, h, Pic.GetVAlign(),
-                     Emu(Pic.GetVSpacing()), Emu(Pic.GetHSpacing()), FSaving.GetObjectCounter(),
+                     Emu(Pic.GetVSpacing()), Emu(Pic.GetHSpacing()), objectId,
                      border ? Emu(Pic.GetBorderWidthValue()) : 0, border ? Pic.GetBorderColor() : 0,
                      Emu(Pic.GetVShift()), Emu(Pic.GetPadding()));
     Out("</w:r>");

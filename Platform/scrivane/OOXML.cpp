@@ -1,6 +1,9 @@
 #include "scrivane/OOXML.h"
 
 #include <algorithm>
+#include <cstdint>
+
+#include "rtl/SysUtils.h"
 
 #include "scrivane/DocExport.h"
 
@@ -65,6 +68,22 @@ std::string ZK_MakeOOXMLStrW(const UnicodeString& S) {
   out.reserve(S.size());
   ZK_AppendOOXMLStrW(out, S);
   return out;
+}
+
+int TZKDocXSavingData::ClaimObjectId(const UnicodeString& Identifier) {
+  int32_t id = 0;
+  if (!TryStrToInt(Trim(Identifier), id) || id <= 0 || FObjectIds.count(id)) {
+    // Past the largest number the search starts again from 1.
+    int64_t next = int64_t(FObjectCounter) + 1;
+    for (;; ++next) {
+      if (next > INT32_MAX || next < 1) next = 1;
+      if (!FObjectIds.count(static_cast<int>(next))) break;
+    }
+    id = static_cast<int32_t>(next);
+  }
+  FObjectIds.insert(id);
+  FObjectCounter = id;
+  return id;
 }
 
 void TZKDocXSavingData::AddGraphic(const std::string& Name, const TZKGraphicFM& Graphic) {

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,12 @@ class TZKDocXSavingData {
   // Drawing objects written so far (their ids in the document).
   int GetObjectCounter() const { return FObjectCounter; }
   void SetObjectCounter(int V) { FObjectCounter = V; }
+  // The id of the next drawing object, unique in the document: Identifier
+  // (the host's) where it is a positive whole number that no drawing has
+  // yet, otherwise the first number after the object counter that none has.
+  // The counter moves to the id given out. Items that write drawings take
+  // their ids here.
+  int ClaimObjectId(const UnicodeString& Identifier);
 
   // The relation catalogue of the part being written.
   TZKDocXRelationCatalog* GetCurCatalog() { return &FCatalog; }
@@ -92,6 +99,7 @@ class TZKDocXSavingData {
   TZKStyle* FStyle;
   int FPictureCounter = 0;
   int FObjectCounter = 0;
+  std::set<int> FObjectIds;
   TZKDocXRelationCatalog FCatalog;
   std::vector<std::pair<std::string, std::vector<uint8_t>>> FMedia;
 };

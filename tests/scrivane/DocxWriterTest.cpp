@@ -9,6 +9,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "DocFormatTestSupport.h"
 #include "rtl/SysUtils.h"
@@ -167,6 +168,31 @@ TEST_F(DocxWriterTest, HostGivesObjectIdentifiersAndDescriptions) {
   ZKObjectPropertiesForSaving() = nullptr;
   EXPECT_NE(parts.at("word/document.xml").find("<wp:docPr id=\"40\" name=\"img1.png\" descr=\"alt (item 0)\"/>"),
             std::string::npos);
+}
+
+// The docPr ids of the drawings of document.xml, in order.
+std::vector<std::string> DrawingIds(const std::string& Doc) {
+  std::vector<std::string> ids;
+  const std::string key = "<wp:docPr id=\"";
+  for (size_t at = Doc.find(key); at != std::string::npos; at = Doc.find(key, at + 1)) {
+    const size_t from = at + key.size();
+    ids.push_back(Doc.substr(from, Doc.find('"', from) - from));
+  }
+  return ids;
+}
+
+// The host's identifiers are kept where no other drawing has them already:
+// a repeated one, or one the numbering gave out before, gives way to a free
+// number, so that every drawing of the document has an id of its own.
+TEST_F(DocxWriterTest, DrawingIdsStayUniqueWhenTheHostRepeatsOne) {
+  for (int i = 0; i < 5; ++i) Data.AddPicture(u"", TZKGraphicHandler::CreateFromBytes(test::Png()), 0, zkvaBaseline);
+  const std::vector<UnicodeString> given = {u"40", u"40", u"", u"1", u"41"};
+  ZKObjectPropertiesForSaving() = [&](TCustomZKData&, int ItemNo, TZKSaveFormat, TZKObjectExportProperties& P) {
+    P.Identifier = given[static_cast<size_t>(ItemNo)];
+  };
+  const auto parts = Parts(SavedDocX(Data));
+  ZKObjectPropertiesForSaving() = nullptr;
+  EXPECT_EQ(DrawingIds(parts.at("word/document.xml")), (std::vector<std::string>{"40", "41", "42", "1", "2"}));
 }
 
 TEST_F(DocxWriterTest, RoundTripKeepsTextStylesListsTablesAndPictures) {

@@ -140,7 +140,6 @@ void TZKShapeItemInfo::SaveOOXML(TStream& Stream, TCustomZKData* ZKData, int Ite
   const int64_t h = StyleUnitsToEMU(TZKStyle::StandardPixelsToUnits(pic->GetHeight(), units), units);
 
   SavingData.SetPictureCounter(SavingData.GetPictureCounter() + 1);
-  SavingData.SetObjectCounter(SavingData.GetObjectCounter() + 1);
   const std::string name = "img" + std::to_string(SavingData.GetPictureCounter()) + "." +
                            UTF8Encode(TZKGraphicHandler::GetGraphicExt(*pic));
   SavingData.GetCurCatalog()->GetImages().push_back(name);
@@ -148,19 +147,19 @@ void TZKShapeItemInfo::SaveOOXML(TStream& Stream, TCustomZKData* ZKData, int Ite
 
   // The item's identifier is its drawing object number and its description
   // the alternative text, unless the host's hook says otherwise; an
-  // identifier that is not a positive whole number keeps the number.
+  // identifier that is not a positive whole number, or that another drawing
+  // has already, gives way to the next free number.
   TZKObjectExportProperties props;
-  props.Identifier = IntToStr(SavingData.GetObjectCounter());
+  props.Identifier = IntToStr(SavingData.GetObjectCounter() + 1);
   props.Description = FAlt;
   if (ZKData) ZKGetObjectPropertiesForSaving(*ZKData, ItemNo, zksfDocX, props);
-  int32_t id = 0;
-  if (TryStrToInt(Trim(props.Identifier), id) && id > 0) SavingData.SetObjectCounter(id);
+  const int objectId = SavingData.ClaimObjectId(props.Identifier);
 
   const std::string rel = TZKDocXRelationCatalog::ImageRelId(SavingData.GetCurCatalog()->GetImages().size());
   const bool border = HasBorder();
   ZK_SaveDocXImage(Stream, ZK_MakeOOXMLStrW(UTF8ToString(name)), rel, u"", props.Description, w, h, GetVAlign(),
                    StyleUnitsToEMU(GetVSpacing(), units), StyleUnitsToEMU(GetHSpacing(), units),
-                   SavingData.GetObjectCounter(), border ? StyleUnitsToEMU(GetBorderWidthValue(), units) : 0,
+                   objectId, border ? StyleUnitsToEMU(GetBorderWidthValue(), units) : 0,
                    border ? GetBorderColor() : 0, 0, 0);
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "rtl/Stream.h"
+#include "scrivane/DocFormatTestSupport.h"
 #include "scrivane/DocExport.h"
 #include "scrivane/DocxReader.h"
 #include "scrivane/DocxWriter.h"
@@ -206,6 +207,34 @@ TEST(ShapeItemDocX, HostIdentifierBecomesTheObjectNumber) {
     EXPECT_EQ(sd.GetObjectCounter(), expected);
   }
   ZKObjectPropertiesForSaving() = saved;
+}
+
+// Two shapes the host gives one identifier, and a shape given the number a
+// picture had already: every drawing keeps an id of its own.
+TEST(ShapeItemDocX, RepeatedHostIdentifiersGiveUniqueDrawingIds) {
+  TCustomScrivane doc;
+  AddShape(doc);
+  AddShape(doc);
+  doc.GetZKData()->AddPicture(u"", TZKGraphicHandler::CreateFromBytes(test::Png()), 0, zkvaBaseline);
+  AddShape(doc);
+  TZKObjectPropertiesForSavingEvent saved = ZKObjectPropertiesForSaving();
+  ZKObjectPropertiesForSaving() = [](TCustomZKData&, int ItemNo, TZKSaveFormat, TZKObjectExportProperties& P) {
+    if (ItemNo < 2) P.Identifier = u"7";
+    else if (ItemNo == 3) P.Identifier = u"8";
+  };
+  TBytesStream s;
+  SaveDocX(*doc.GetZKData(), s);
+  ZKObjectPropertiesForSaving() = saved;
+  const TBytes bytes = s.GetBytes();
+  std::string xml;
+  for (const auto& [name, data] : test::ReadZip(std::string(bytes.begin(), bytes.end())))
+    if (name == "word/document.xml") xml = data;
+  std::vector<std::string> ids;
+  const std::string key = "<wp:docPr id=\"";
+  for (size_t at = xml.find(key); at != std::string::npos; at = xml.find(key, at + 1))
+    ids.push_back(xml.substr(at + key.size(), xml.find('"', at + key.size()) - at - key.size()));
+  // The picture has no identifier from the host: it takes the next number.
+  EXPECT_EQ(ids, (std::vector<std::string>{"7", "8", "9", "10"}));
 }
 
 TEST(ShapeItemDocX, BorderBecomesARunBorder) {
