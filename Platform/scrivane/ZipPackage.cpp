@@ -35,8 +35,10 @@ void InitRawDeflate(z_stream& Z, int Level) {
 // Z_SYNC_FLUSH stops on a byte boundary without a last block, so that more
 // deflated data can follow it.
 size_t DeflateInto(z_stream& Z, const char* In, size_t Size, int Flush, std::vector<unsigned char>& Out) {
-  const size_t bound = deflateBound(&Z, static_cast<uLong>(std::min(Size, kZStep))) + 64;
-  if (Out.size() < bound) Out.resize(bound);
+  // Report text deflates to a small part of its size: the buffer starts at a
+  // quarter and grows when that is not enough.
+  const size_t start = std::min<size_t>(deflateBound(&Z, static_cast<uLong>(std::min(Size, kZStep))), Size / 4) + 4096;
+  if (Out.size() < start) Out.resize(start);
   size_t produced = 0;
   for (;;) {
     const size_t step = std::min(Size, kZStep);

@@ -149,6 +149,14 @@ TEST(ZipPackage, DeflatingStreamIsOneStreamWhateverThePiecesAndThreads) {
     EXPECT_EQ(crc3, crc1);
     EXPECT_EQ(Inflate(one, data.size()), data);
   }
+  // Bytes that do not compress come out a little larger, and whole.
+  std::string noise(2 * TZKDeflatingStream::kChunk + 5, '\0');
+  uint32_t x = 12345;
+  for (char& c : noise) c = static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
+  uint32_t crc = 0;
+  const std::string deflated = DeflateInPieces(noise, 65536, 2, crc);
+  EXPECT_GT(deflated.size(), noise.size());
+  EXPECT_EQ(Inflate(deflated, noise.size()), noise);
 }
 
 TEST(ZipPackage, DeflatedPartGoesIntoTheArchive) {
