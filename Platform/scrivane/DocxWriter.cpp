@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <set>
 #include <string>
@@ -15,6 +16,7 @@
 #include "scrivane/DocExport.h"
 #include "scrivane/GraphicHandler.h"
 #include "scrivane/RectItem.h"
+#include "scrivane/RootProperties.h"
 #include "scrivane/Style.h"
 #include "scrivane/TableItem.h"
 #include "scrivane/TextItem.h"
@@ -80,10 +82,19 @@ class TDocxWriter {
 
     TZKZipWriter zip(Stream);
     zip.Add("[Content_Types].xml", ContentTypes());
-    zip.Add("_rels/.rels", std::string(kXmlHead) +
-                               "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                               "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
-                               "relationships/officeDocument\" Target=\"word/document.xml\"/></Relationships>");
+    zip.Add("_rels/.rels",
+            std::string(kXmlHead) +
+                "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                "relationships/officeDocument\" Target=\"word/document.xml\"/>"
+                "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/package/2006/relationships/"
+                "metadata/core-properties\" Target=\"docProps/core.xml\"/>"
+                "<Relationship Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                "relationships/extended-properties\" Target=\"docProps/app.xml\"/></Relationships>");
+    zip.Add("docProps/core.xml", CoreProperties());
+    zip.Add("docProps/app.xml", std::string(kXmlHead) +
+                                    "<Properties xmlns=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                                    "extended-properties\"><Application>zkreport</Application></Properties>");
     zip.AddDeflated("word/document.xml", body);
     zip.Add("word/styles.xml", Styles());
     if (HasLists()) zip.Add("word/numbering.xml", Numbering());
@@ -226,11 +237,16 @@ class TDocxWriter {
     return x;
   }
 
-  // Style names are unique in a package.
-  std::string UniqueName(UnicodeString Name, const UnicodeString& Fallback) {
+  // Style names are unique in a package, whatever the kind of style. A
+  // character style named like a paragraph style is that name + " Char", as
+  // word processors name the character half of a paragraph style; other
+  // repeated names are numbered.
+  std::string UniqueName(UnicodeString Name, const UnicodeString& Fallback, bool Character = false) {
     if (Name.empty()) Name = Fallback;
+    if (Character && FParaNames.count(LowerCase(Name))) Name += u" Char";
     UnicodeString n = Name;
     for (int k = 2; !FNames.insert(LowerCase(n)).second; ++k) n = Name + u" (" + IntToStr(k) + u")";
+    if (!Character) FParaNames.insert(LowerCase(n));
     return ZK_MakeOOXMLStrW(n);
   }
 
@@ -241,6 +257,10 @@ class TDocxWriter {
     x += "</w:rPr></w:rPrDefault><w:pPrDefault><w:pPr><w:spacing w:after=\"0\" w:line=\"240\" w:lineRule=\"auto\"/>"
          "</w:pPr></w:pPrDefault></w:docDefaults>";
     FNames.clear();
+    FParaNames.clear();
+    // The fixed styles' names are taken.
+    FNames.insert(u"default paragraph font");
+    FNames.insert(u"normal table");
     if (FStyle) {
       const TZKParaStyles& ps = FStyle->GetParaStyles();
       for (int i = 0; i < ps.GetCount(); ++i) {
@@ -258,7 +278,7 @@ class TDocxWriter {
       for (int i = 0; i < ts.GetCount(); ++i) {
         const TZKTextStyle* t = ts.GetItem(i);
         x += "<w:style w:type=\"character\" w:customStyle=\"1\" w:styleId=\"" + TextStyleId(i) + "\"><w:name w:val=\"" +
-             UniqueName(t->GetStyleName(), u"Text " + IntToStr(i)) + "\"/><w:rPr>" + RunProps(*t) + "</w:rPr></w:style>";
+             UniqueName(t->GetStyleName(), u"Text " + IntToStr(i), true) + "\"/><w:rPr>" + RunProps(*t) + "</w:rPr></w:style>";
       }
     }
     x += "<w:style w:type=\"table\" w:default=\"1\" w:styleId=\"TableNormal\"><w:name w:val=\"Normal Table\"/>"
@@ -290,7 +310,38 @@ class TDocxWriter {
     if (HasLists())
       x += "<Override PartName=\"/word/numbering.xml\" ContentType=\"application/"
            "vnd.openxmlformats-officedocument.wordprocessingml.numbering+xml\"/>";
+    x += "<Override PartName=\"/docProps/core.xml\" ContentType=\"application/"
+         "vnd.openxmlformats-package.core-properties+xml\"/>"
+         "<Override PartName=\"/docProps/app.xml\" ContentType=\"application/"
+         "vnd.openxmlformats-officedocument.extended-properties+xml\"/>";
     return x + "</Types>";
+  }
+
+  // The title of the document's properties (its "title=" line), if it has
+  // one, and the time of the save as the time of creation.
+  std::string CoreProperties() {
+    UnicodeString title;
+    if (FData.GetRootData() == &FData) {
+      const TStringList& props = FData.GetRootProperties()->GetDocProperties();
+      for (int i = 0; i < props.GetCount(); ++i) {
+        const UnicodeString line = props.GetStrings(i);
+        const size_t eq = line.find(u'=');
+        if (eq != UnicodeString::npos && LowerCase(Trim(line.substr(0, eq))) == u"title") title = line.substr(eq + 1);
+      }
+    }
+    const std::time_t now = std::time(nullptr);
+    std::tm t{};
+    char created[64] = "1980-01-01T00:00:00Z";
+    if (gmtime_r(&now, &t))
+      std::snprintf(created, sizeof created, "%04d-%02d-%02dT%02d:%02d:%02dZ", t.tm_year + 1900, t.tm_mon + 1,
+                    t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+    std::string x = std::string(kXmlHead) +
+                    "<cp:coreProperties xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/"
+                    "core-properties\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:dcterms=\""
+                    "http://purl.org/dc/terms/\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">";
+    if (!title.empty()) x += "<dc:title>" + ZK_MakeOOXMLStrW(title) + "</dc:title>";
+    x += "<dcterms:created xsi:type=\"dcterms:W3CDTF\">" + std::string(created) + "</dcterms:created>";
+    return x + "</cp:coreProperties>";
   }
 
   std::string DocumentRels() {
@@ -641,6 +692,7 @@ class TDocxWriter {
   std::map<const TZKListMarkerItemInfo*, int> FRestartNum;
   int FNextNum = 0;
   std::set<UnicodeString> FNames;
+  std::set<UnicodeString> FParaNames;
   // Hyperlink targets (as written) and their relationship numbers, in order of first use.
   std::map<std::string, size_t> FLinkIds;
   std::vector<const std::string*> FLinkOrder;

@@ -8,6 +8,7 @@
 #include <pugixml.hpp>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,8 @@ TEST_F(DocxWriterTest, PackageHasItsPartsAsWellFormedXml) {
   test::BuildSample(Data, *Style);
   const auto parts = Parts(SavedDocX(Data));
   for (const char* name : {"[Content_Types].xml", "_rels/.rels", "word/document.xml", "word/styles.xml",
-                           "word/numbering.xml", "word/_rels/document.xml.rels", "word/media/img1.png"})
+                           "word/numbering.xml", "word/_rels/document.xml.rels", "word/media/img1.png",
+                           "docProps/core.xml", "docProps/app.xml"})
     EXPECT_EQ(parts.count(name), 1u) << name;
   for (const auto& [name, data] : parts) {
     if (name.find("media/") != std::string::npos) continue;
@@ -260,6 +262,96 @@ TEST_F(DocxWriterTest, TableBordersAreStatedOnceUnlessACellDiffers) {
   table->SetBorderColor(0xFF0000FFu);
   doc = Parts(SavedDocX(Data)).at("word/document.xml");
   EXPECT_NE(doc.find("<w:left w:val=\"single\" w:sz=\"12\" w:space=\"0\" w:color=\"0000FF\"/>"), std::string::npos);
+}
+
+// Checks what a word processor relies on in a package: every part has a
+// content type, every relationship has a unique id and a target that is a
+// part of the package, and every part other than relationships and media is
+// named by a relationship.
+void ExpectCompletePackage(const std::map<std::string, std::string>& Parts) {
+  pugi::xml_document types;
+  ASSERT_TRUE(types.load_string(Parts.at("[Content_Types].xml").c_str()));
+  std::set<std::string> defaults, overrides;
+  for (pugi::xml_node n : types.child("Types").children()) {
+    if (std::string(n.name()) == "Default") defaults.insert(n.attribute("Extension").value());
+    if (std::string(n.name()) == "Override") {
+      EXPECT_TRUE(overrides.insert(n.attribute("PartName").value()).second) << n.attribute("PartName").value();
+      EXPECT_EQ(Parts.count(std::string(n.attribute("PartName").value()).substr(1)), 1u)
+          << "content type of a missing part " << n.attribute("PartName").value();
+    }
+  }
+  std::set<std::string> targeted;
+  for (const auto& [name, data] : Parts) {
+    const std::string ext = name.substr(name.rfind('.') + 1);
+    EXPECT_TRUE(overrides.count("/" + name) || defaults.count(ext)) << "no content type for " << name;
+    if (ext != "rels") continue;
+    pugi::xml_document rels;
+    ASSERT_TRUE(rels.load_string(data.c_str())) << name;
+    // Targets are relative to the folder of the part the relationships belong to.
+    const std::string owner = name.substr(0, name.find("_rels/"));
+    std::set<std::string> ids;
+    for (pugi::xml_node r : rels.child("Relationships").children("Relationship")) {
+      EXPECT_TRUE(ids.insert(r.attribute("Id").value()).second) << name << ": repeated id " << r.attribute("Id").value();
+      if (std::string(r.attribute("TargetMode").value()) == "External") continue;  // a hyperlink's address
+      const std::string target = owner + r.attribute("Target").value();
+      EXPECT_EQ(Parts.count(target), 1u) << name << ": missing target " << target;
+      targeted.insert(target);
+    }
+  }
+  for (const auto& [name, data] : Parts) {
+    if (name != "[Content_Types].xml" && name.find("_rels/") == std::string::npos) {
+      EXPECT_EQ(targeted.count(name), 1u) << "no relationship names " << name;
+    }
+  }
+}
+
+TEST_F(DocxWriterTest, PackageIsCompleteWithItsDocumentProperties) {
+  test::BuildSample(Data, *Style);
+  Data.GetRootProperties()->GetDocProperties().Add(u"author=Someone");
+  Data.GetRootProperties()->GetDocProperties().Add(u"Title = Sales & <costs>");
+  const auto parts = Parts(SavedDocX(Data));
+  ExpectCompletePackage(parts);
+  pugi::xml_document core;
+  ASSERT_TRUE(core.load_string(parts.at("docProps/core.xml").c_str()));
+  pugi::xml_node props = core.child("cp:coreProperties");
+  EXPECT_STREQ(props.child_value("dc:title"), " Sales & <costs>");
+  const std::string created = props.child_value("dcterms:created");
+  EXPECT_EQ(created.size(), 20u) << created;  // 2024-05-06T07:08:09Z
+  EXPECT_EQ(created.back(), 'Z');
+  EXPECT_STREQ(props.child("dcterms:created").attribute("xsi:type").value(), "dcterms:W3CDTF");
+  pugi::xml_document app;
+  EXPECT_TRUE(app.load_string(parts.at("docProps/app.xml").c_str()));
+
+  // A document without a title has none in its properties.
+  TCustomZKData plain;
+  plain.AddNLW(u"x", 0, 0);
+  const auto bare = Parts(SavedDocX(plain));
+  ExpectCompletePackage(bare);
+  EXPECT_EQ(bare.at("docProps/core.xml").find("<dc:title"), std::string::npos);
+}
+
+// A paragraph style and a character style of one name: the character style
+// is that name + " Char", so that no name is numbered and no two styles of
+// the package share a name or an id.
+TEST_F(DocxWriterTest, StyleNamesAreUniqueWithoutNumberingTheCharacterHalf) {
+  Style->GetParaStyles().Add()->SetStyleName(u"Title");
+  Style->GetTextStyles().Add()->SetStyleName(u"Title");
+  Style->GetTextStyles().Add()->SetStyleName(u"title");
+  Style->GetTextStyles().Add()->SetStyleName(u"Default Paragraph Font");
+  Data.AddNLW(u"x", 0, 0);
+  pugi::xml_document styles;
+  ASSERT_TRUE(styles.load_string(Parts(SavedDocX(Data)).at("word/styles.xml").c_str()));
+  std::map<std::string, std::string> kindOf;
+  std::set<std::string> ids;
+  for (pugi::xml_node st : styles.child("w:styles").children("w:style")) {
+    const std::string name = st.child("w:name").attribute("w:val").value();
+    EXPECT_TRUE(kindOf.emplace(name, st.attribute("w:type").value()).second) << "repeated name " << name;
+    EXPECT_TRUE(ids.insert(st.attribute("w:styleId").value()).second) << st.attribute("w:styleId").value();
+  }
+  EXPECT_EQ(kindOf["Title"], "paragraph");
+  EXPECT_EQ(kindOf["Title Char"], "character");
+  EXPECT_EQ(kindOf["title Char (2)"], "character");
+  EXPECT_EQ(kindOf["Default Paragraph Font (2)"], "character");
 }
 
 // A body far larger than the writer's chunks arrives whole and in order.
