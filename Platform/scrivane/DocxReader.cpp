@@ -813,11 +813,21 @@ class TDocxReader {
   // ---- tables -----------------------------------------------------------------------------------
   void Table(const pugi::xml_node& T, int Depth) {
     Deeper(Depth);
+    // The table's cell margins are its cell padding; a grid column holds
+    // them besides the room of the content, which is the column's width.
+    pugi::xml_node margins = Child(Child(T, "tblPr"), "tblCellMar");
+    auto margin = [&](const char* Side, const char* Other) {
+      pugi::xml_node m = Child(margins, Side);
+      if (!m) m = Child(margins, Other);
+      return m ? std::clamp<int64_t>(IntAttr(m, "w", 0), 0, 31680) : int64_t(0);
+    };
+    const int64_t marginLeft = margin("left", "start"), marginRight = margin("right", "end");
     std::vector<TZKStyleLength> widths;
     for (pugi::xml_node g = Child(Child(T, "tblGrid"), "gridCol"); g; g = g.next_sibling()) {
       if (!Is(g, "gridCol")) continue;
       if (widths.size() >= size_t(TZKReaderLimits::MaxSpan)) break;
-      widths.push_back(std::max<TZKStyleLength>(0, FBuilder.FromTwips(IntAttr(g, "w", 0))));
+      const int64_t w = IntAttr(g, "w", 0);
+      widths.push_back(std::max<TZKStyleLength>(0, FBuilder.FromTwips(w > 0 ? std::max<int64_t>(1, w - marginLeft - marginRight) : 0)));
     }
     bool noBorders = false;
     if (pugi::xml_node b = Child(Child(T, "tblPr"), "tblBorders")) {
@@ -880,6 +890,10 @@ class TDocxReader {
     if (noBorders) {
       table->SetBorderWidth(0);
       table->SetCellBorderWidth(0);
+    }
+    if (margins) {
+      table->SetCellHPadding(FBuilder.FromTwips((marginLeft + marginRight) / 2));
+      table->SetCellVPadding(FBuilder.FromTwips((margin("top", "top") + margin("bottom", "bottom")) / 2));
     }
     FFlow->AddTable(std::move(table));
   }

@@ -583,9 +583,14 @@ class TDocxWriter {
   void WriteTable(TZKTableItemInfo& T, bool Hidden) {
     if (T.GetRowCount() == 0 || T.GetColCount() == 0) return;
     if (T.GetPageBreakBefore()) Out("<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>");
+    // A column's width is the room of its cells' content; a cell of a word
+    // processor holds its margins (the table's cell padding) as well.
+    const int64_t hPad = Twips(T.GetCellHPadding());
+    const int64_t vPad = Twips(T.GetCellVPadding());
     std::vector<int64_t> widths;
     widths.reserve(static_cast<size_t>(T.GetColCount()));
-    for (int c = 0; c < T.GetColCount(); ++c) widths.push_back(std::max<int64_t>(1, Twips(T.GetActualColWidth(c))));
+    for (int c = 0; c < T.GetColCount(); ++c)
+      widths.push_back(std::max<int64_t>(1, Twips(T.GetActualColWidth(c)) + 2 * hPad));
     const int64_t cellBorder = Twips(T.GetCellBorderWidth());
     const int64_t outerBorder = Twips(T.GetBorderWidth());
     Out("<w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/>");
@@ -608,8 +613,6 @@ class TDocxWriter {
     OutBorder("insideV", cellBorder, cellColor);
     Out("</w:tblBorders>");
     if (T.GetColor() != 0) OutShading(T.GetColor());
-    const int64_t vPad = Twips(T.GetCellVPadding());
-    const int64_t hPad = Twips(T.GetCellHPadding());
     Out("<w:tblLayout w:type=\"fixed\"/><w:tblCellMar><w:top w:w=\"");
     OutNum(vPad);
     Out("\" w:type=\"dxa\"/><w:left w:w=\"");

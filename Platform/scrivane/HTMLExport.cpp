@@ -815,11 +815,14 @@ void THTMLWriter::Table(TZKTableItemInfo& T, const std::string& ExtraCSS) {
   if (T.GetHAlign() == zkthaCenter) css += "margin-left:auto;margin-right:auto;";
   if (T.GetHAlign() == zkthaRight) css += "margin-left:auto;";
   Put("<table style=\"" + css + "\">\n<colgroup>");
+  // A column's width is the room of its cells' content; a browser's column
+  // holds the cells' padding and borders as well.
+  const TZKStyleLength box = 2 * (T.GetCellHPadding() + std::max<TZKStyleLength>(0, T.GetCellBorderWidth()));
   for (int c = 0; c < T.GetColCount(); ++c) {
     const TZKStyleLength w = T.GetColWidth(c);
     if (w > 0) {
       Put("<col style=\"width:");
-      PutPx(w);
+      PutPx(w + box);
       Put("\">");
     } else {
       Put("<col>");

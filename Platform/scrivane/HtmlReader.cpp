@@ -427,6 +427,50 @@ bool ParseLength(const std::string& Text, double Em, double& Pixels) {
   return true;
 }
 
+// The room a table cell's box takes beside its content, in pixels: its left
+// and right padding and borders as its declarations give them.
+double HorizontalBoxOfCell(const std::map<std::string, std::string>& Css) {
+  auto tokens = [](const std::string& V) {
+    std::vector<std::string> out;
+    size_t at = 0;
+    while (at < V.size() && out.size() < 8) {
+      while (at < V.size() && IsSpace(static_cast<unsigned char>(V[at]))) ++at;
+      size_t end = at;
+      while (end < V.size() && !IsSpace(static_cast<unsigned char>(V[end]))) ++end;
+      if (end > at) out.push_back(V.substr(at, end - at));
+      at = end;
+    }
+    return out;
+  };
+  auto length = [](const std::string& V) {
+    double px = 0;
+    return ParseLength(V, 16, px) && px > 0 ? px : 0.0;
+  };
+  double padLeft = 0, padRight = 0;
+  if (auto it = Css.find("padding"); it != Css.end()) {
+    const std::vector<std::string> t = tokens(it->second);
+    if (!t.empty()) {
+      padRight = length(t[t.size() > 1 ? 1 : 0]);
+      padLeft = length(t[t.size() > 3 ? 3 : (t.size() > 1 ? 1 : 0)]);
+    }
+  }
+  if (auto it = Css.find("padding-left"); it != Css.end()) padLeft = length(it->second);
+  if (auto it = Css.find("padding-right"); it != Css.end()) padRight = length(it->second);
+  // A border's width is the first length of its shorthand; "none" has none.
+  auto border = [&](const char* Side) {
+    auto it = Css.find(Side);
+    if (it == Css.end()) it = Css.find("border");
+    if (it == Css.end()) return 0.0;
+    for (const std::string& t : tokens(it->second)) {
+      const std::string v = Lower(t);
+      if (v == "none" || v == "hidden") return 0.0;
+      if (const double px = length(t); px > 0) return px;
+    }
+    return 0.0;
+  };
+  return padLeft + padRight + border("border-left") + border("border-right");
+}
+
 int ParseInt(const char* Text, int Default) {
   if (!Text) return Default;
   char* end = nullptr;
@@ -972,6 +1016,38 @@ class THtmlReader {
       for (unsigned j = 0; j < cols.length; ++j) {
         const GumboNode* col = static_cast<const GumboNode*>(cols.data[j]);
         if (col->type == GUMBO_NODE_ELEMENT && TagName(col) == "col") column(col);
+      }
+    }
+    // A browser's column holds the padding and borders of its cells beside
+    // their content; the column's width here is the content's.
+    // The first cell of each column that spans no other column tells.
+    {
+      const size_t n = widths.size();
+      std::vector<int> covered(n, 0);  // rows still taken by a cell from above
+      std::vector<bool> known(n, false);
+      size_t left = 0;
+      for (size_t c = 0; c < n; ++c) left += widths[c] > 0;
+      for (size_t r = 0; r < rows.size() && left > 0; ++r) {
+        const GumboVector& cells = rows[r]->v.element.children;
+        size_t col = 0;
+        for (unsigned i = 0; i < cells.length; ++i) {
+          const GumboNode* td = static_cast<const GumboNode*>(cells.data[i]);
+          if (td->type != GUMBO_NODE_ELEMENT || (TagName(td) != "td" && TagName(td) != "th")) continue;
+          while (col < n && covered[col] > 0) ++col;
+          if (col >= n) break;
+          const int span = std::clamp(ParseInt(Attr(td, "colspan"), 1), 1, TZKReaderLimits::MaxSpan);
+          const int down = std::clamp(ParseInt(Attr(td, "rowspan"), 1), 1, TZKReaderLimits::MaxSpan);
+          if (span == 1 && widths[col] > 0 && !known[col]) {
+            known[col] = true;
+            --left;
+            if (const double box = HorizontalBoxOfCell(Declarations(td, TagName(td))); box > 0)
+              widths[col] = std::max<TZKStyleLength>(1, widths[col] - FBuilder.FromPixels(box));
+          }
+          for (size_t k = col; k < n && k < col + static_cast<size_t>(span); ++k) covered[k] = down;
+          col += static_cast<size_t>(span);
+        }
+        for (int& c : covered)
+          if (c > 0) --c;
       }
     }
     const char* border = Attr(N, "border");

@@ -16,6 +16,8 @@
 #include "rtl/SysUtils.h"
 #include "scrivane/DocExport.h"
 #include "scrivane/DocxReader.h"
+#include "scrivane/HTMLExport.h"
+#include "scrivane/HtmlReader.h"
 
 namespace zk {
 namespace {
@@ -352,6 +354,53 @@ TEST_F(DocxWriterTest, StyleNamesAreUniqueWithoutNumberingTheCharacterHalf) {
   EXPECT_EQ(kindOf["Title Char"], "character");
   EXPECT_EQ(kindOf["title Char (2)"], "character");
   EXPECT_EQ(kindOf["Default Paragraph Font (2)"], "character");
+}
+
+// A column's width is the room of its cells' content, in DOCX and in HTML
+// alike: a word processor's cell holds the table's cell padding besides it, a
+// browser's column the padding and the cells' borders. Both read back as the
+// same columns.
+TEST_F(DocxWriterTest, ColumnWidthsAreTheContentsRoomInDocxAndHtml) {
+  auto t = TZKTableItemInfo::CreateEx(2, 2, &Data);
+  t->SetColWidth(0, 100);
+  t->SetColWidth(1, 50);
+  t->SetCellHPadding(6);
+  t->SetCellVPadding(3);
+  t->SetCellBorderWidth(1);
+  t->GetCells(0, 0)->SetItemTextW(0, u"Lines");
+  t->MergeCells(1, 0, 2, 1, false);
+  Data.AddItem(u"", std::move(t));
+
+  const std::string docx = SavedDocX(Data);
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_string(Parts(docx).at("word/document.xml").c_str()));
+  pugi::xml_node tbl = doc.child("w:document").child("w:body").child("w:tbl");
+  std::vector<int> grid;
+  for (pugi::xml_node g : tbl.child("w:tblGrid").children("w:gridCol")) grid.push_back(g.attribute("w:w").as_int());
+  EXPECT_EQ(grid, (std::vector<int>{(100 + 12) * 15, (50 + 12) * 15}));
+  EXPECT_EQ(tbl.child("w:tblPr").child("w:tblCellMar").child("w:left").attribute("w:w").as_int(), 6 * 15);
+  pugi::xml_node merged = tbl.child("w:tr").next_sibling("w:tr").child("w:tc");
+  EXPECT_EQ(merged.child("w:tcPr").child("w:tcW").attribute("w:w").as_int(), (100 + 12 + 50 + 12) * 15);
+
+  TZKHTMLSavingData saving;
+  TBytesStream html;
+  SaveHTML(Data, html, saving);
+  const TBytes h = html.GetBytes();
+  EXPECT_NE(std::string(h.begin(), h.end()).find("<col style=\"width:114px\"><col style=\"width:64px\">"),
+            std::string::npos);
+
+  test::TDocFixture fromDocx, fromHtml;
+  LoadDocXBytesIntoZKData(reinterpret_cast<const uint8_t*>(docx.data()), docx.size(), fromDocx.Data);
+  LoadHTMLBytesIntoZKData(h.data(), h.size(), fromHtml.Data);
+  for (test::TDocFixture* back : {&fromDocx, &fromHtml}) {
+    auto* b = ObjectAs<TZKTableItemInfo>(back->Data.GetItem(0));
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->GetColWidth(0), 100);
+    EXPECT_EQ(b->GetColWidth(1), 50);
+  }
+  auto* b = ObjectAs<TZKTableItemInfo>(fromDocx.Data.GetItem(0));
+  EXPECT_EQ(b->GetCellHPadding(), 6);
+  EXPECT_EQ(b->GetCellVPadding(), 3);
 }
 
 // A body far larger than the writer's chunks arrives whole and in order.

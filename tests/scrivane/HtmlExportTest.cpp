@@ -114,7 +114,8 @@ TEST_F(HtmlExportTest, ListsNestByLevelWithTheirOwnMarkers) {
 TEST_F(HtmlExportTest, TablesKeepMergesWidthsAndBackgrounds) {
   TZKHTMLSavingData sd;
   const std::string h = Html(Doc, sd);
-  EXPECT_NE(h.find("<colgroup><col style=\"width:120px\"><col><col></colgroup>"), std::string::npos);
+  // The column holds its 120 px of content and the cells' padding (2 px) and borders (1 px) on both sides.
+  EXPECT_NE(h.find("<colgroup><col style=\"width:126px\"><col><col></colgroup>"), std::string::npos);
   // Cells of one style share one class.
   EXPECT_NE(h.find("<td rowspan=\"2\" class=\"cs"), std::string::npos);
   EXPECT_NE(h.find("td.cs0{padding:2px 2px;"), std::string::npos);
