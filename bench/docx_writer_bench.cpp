@@ -270,6 +270,7 @@ void BM_OrdersWmlFloor(benchmark::State& State) {
   State.counters["sec_per_record"] = benchmark::Counter(
       static_cast<double>(State.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   State.counters["output_MiB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
+  State.SetComplexityN(State.range(0));
 }
 
 void BM_OrdersWmlDeflateFloor(benchmark::State& State) {
@@ -297,6 +298,7 @@ void BM_OrdersWmlDeflateFloor(benchmark::State& State) {
   State.counters["sec_per_record"] = benchmark::Counter(
       static_cast<double>(State.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   State.counters["output_MiB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
+  State.SetComplexityN(State.range(0));
 }
 
 // ---- deflate levels -----------------------------------------------------------------------------
