@@ -13,8 +13,11 @@
 // report's document.xml from prepared UTF-8 texts into a buffer, the second
 // deflating it at the writer's level on one thread as it goes.
 //
-// Reported: the time per row or paragraph (sec_per_record), the package size
-// (output_MiB) and the peak resident memory while saving (peak_rss_MiB).
+// Reported: the wall time per row or paragraph (sec_per_record; the deflating
+// runs on helper threads, so the process's time is the one that counts), the
+// package size (output_MiB) and the peak resident memory while saving
+// (peak_rss_MiB; it includes the document, and is only meaningful for the
+// first size run in a process).
 // DeflateLevels deflates the orders body (100,000 rows) at several levels and
 // with one to four helper threads: the time against the size is how the
 // writer's level was chosen.
@@ -330,6 +333,7 @@ void BM_DeflateLevels(benchmark::State& State) {
       ->Range(1000, 1000000)           \
       ->ArgName("rows")                \
       ->Unit(benchmark::kMillisecond)  \
+      ->UseRealTime()                  \
       ->Complexity(benchmark::oN)
 
 ZK_WRITER_BENCH(BM_OrdersWmlFloor);
@@ -340,7 +344,8 @@ ZK_WRITER_BENCH(BM_SaveColoursDocx);
 BENCHMARK(BM_DeflateLevels)
     ->ArgsProduct({{1, 3, 6, 9}, {1, 2, 4}})
     ->ArgNames({"level", "threads"})
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 
