@@ -71,7 +71,7 @@ struct TColumn {
 
 const TColumn Columns[] = {
     {u"Id", u"{id}", psRight, 64},
-    {u"Customer", u"{customer}", psBody, 206},
+    {u"Customer", u"{customer}", psBody, 194},
     {u"Date", u"{order_date}", psCenter, 100},
     {u"Qty", u"{qty}", psRight, 50},
     {u"Price", u"{price float \"0.00\"}", psRight, 80},
