@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <cstring>
 #include <ctime>
@@ -18,6 +19,15 @@ namespace {
 
 [[noreturn]] void Fail(const char* What) {
   throw EScrivaneError(u"Cannot write the DocX package: " + UTF8ToString(What));
+}
+
+// A failure of the spool's temporary file, with the system's reason (a full
+// disk, a file-size limit) read from errno right after the failing call.
+[[noreturn]] void FailTemporaryFile() {
+  const int err = errno;
+  std::string what = "the temporary file failed";
+  if (err != 0) what += std::string(": ") + std::strerror(err);
+  Fail(what.c_str());
 }
 
 // Deflate's window: what a chunk may refer back to in the chunk before it.
@@ -101,12 +111,12 @@ void TZKZipSpool::Append(const void* Data, size_t Size) {
     FFile = std::tmpfile();
     if (FFile) {
       if (!FMemory.empty() && std::fwrite(FMemory.data(), 1, FMemory.size(), FFile) != FMemory.size())
-        Fail("the temporary file failed");
+        FailTemporaryFile();
       std::vector<char>().swap(FMemory);
     }
   }
   if (FFile) {
-    if (std::fwrite(Data, 1, Size, FFile) != Size) Fail("the temporary file failed");
+    if (std::fwrite(Data, 1, Size, FFile) != Size) FailTemporaryFile();
   } else {
     FMemory.insert(FMemory.end(), static_cast<const char*>(Data), static_cast<const char*>(Data) + Size);
   }
@@ -118,12 +128,12 @@ void TZKZipSpool::CopyTo(TStream& Stream) {
     if (!FMemory.empty()) Stream.WriteBuffer(FMemory.data(), static_cast<int64_t>(FMemory.size()));
     return;
   }
-  if (std::fflush(FFile) != 0 || std::fseek(FFile, 0, SEEK_SET) != 0) Fail("the temporary file failed");
+  if (std::fflush(FFile) != 0 || std::fseek(FFile, 0, SEEK_SET) != 0) FailTemporaryFile();
   std::vector<char> buf(size_t(1) << 16);
   uint64_t left = FSize;
   while (left > 0) {
     const size_t n = std::fread(buf.data(), 1, static_cast<size_t>(std::min<uint64_t>(left, buf.size())), FFile);
-    if (n == 0) Fail("the temporary file failed");
+    if (n == 0) FailTemporaryFile();
     Stream.WriteBuffer(buf.data(), static_cast<int64_t>(n));
     left -= n;
   }
