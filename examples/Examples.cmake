@@ -41,3 +41,9 @@ if(TARGET test_generation)
   target_compile_definitions(test_generation PRIVATE ZK_EXAMPLE_ORDERS="$<TARGET_FILE:example_orders>"
                                                      ZK_EXAMPLE_LETTERS="$<TARGET_FILE:example_letters>")
 endif()
+
+# The whole-process orders benchmark runs the example's template and data
+# provider beside a plain SQLite loop.
+if(TARGET bench_orders_bench)
+  target_link_libraries(bench_orders_bench PRIVATE zk_examples SQLite::SQLite3)
+endif()
