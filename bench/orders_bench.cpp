@@ -25,6 +25,7 @@
 //
 //   bench_orders_bench --benchmark_filter='Orders(Docx|WmlFloor)/100000'
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -188,6 +189,9 @@ void Measure(benchmark::State& State, const char* Ext, Fn Run) {
   const std::string out = OutputPath(Ext);
   double growth = 0, seconds = 0;
   for (auto _ : State) {
+    // Memory freed by an earlier run goes back to the system first, so
+    // that the growth is this run's.
+    malloc_trim(0);
     zkbench::ResetPeakRss();
     const double before = CurrentRssMiB();
     const auto t0 = std::chrono::steady_clock::now();

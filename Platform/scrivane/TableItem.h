@@ -174,6 +174,34 @@ struct TZKTableItemFormattingInfoClass {
   std::unique_ptr<TZKTableItemFormattingInfo> (*Create)() = nullptr;
 };
 
+// ---- parts ----------------------------------------------------------------------
+
+// A part of a table (a rectangle of cells with their sizes, optionally the
+// table's settings) read once from the native format, so that it can be
+// pasted any number of times without being parsed again (see
+// TZKTableItemInfo::ReadPartFromStream and PastePart).
+class TZKTablePart {
+ public:
+  TZKTablePart();
+  ~TZKTablePart();
+  TZKTablePart(const TZKTablePart&) = delete;
+  TZKTablePart& operator=(const TZKTablePart&) = delete;
+  int GetRowCount() const { return FRows; }
+  int GetColCount() const { return FCols; }
+
+ private:
+  friend class TZKTableItemInfo;
+  // The cells as read, in a table of the class of the table they came from.
+  std::unique_ptr<TCustomZKItemInfo> FScratch;
+  // The stored settings of each cell (row-major) and of the table.
+  std::vector<std::vector<uint8_t>> FCellProps;
+  std::vector<uint8_t> FSettings;
+  bool FHasSettings = false;
+  int FRows = 0, FCols = 0;
+  // Units of the stored sizes and of the table the part was read for.
+  TZKStyleUnits FUnits = zkstuPixels, FOwnUnits = zkstuPixels;
+};
+
 // ---- the table -------------------------------------------------------------------
 
 class TZKTableItemInfo : public TCustomZKItemInfo {
@@ -345,6 +373,12 @@ class TZKTableItemInfo : public TCustomZKItemInfo {
   void SaveRectangleToStream(TStream& Stream, int TopRow, int LeftCol, int RowCount, int ColCount,
                              bool IncludeTableSettings, bool IncludeMerges);
   void LoadFromStreamEx(TStream& Stream, int Row, int Col, bool WholeRows);
+  // The part of a table stored in Stream (by SaveRowsToStream or
+  // SaveRectangleToStream), read and checked once for this table; null when
+  // the stream holds nothing. PastePart then does what LoadFromStreamEx does
+  // with that stream, on a copy of the part's content, as often as needed.
+  std::unique_ptr<TZKTablePart> ReadPartFromStream(TStream& Stream);
+  void PastePart(const TZKTablePart& Part, int Row, int Col, bool WholeRows);
 
   // ---- item overrides --------------------------------------------------------------
   bool GetBoolValue(int Prop) const override;
@@ -381,6 +415,9 @@ class TZKTableItemInfo : public TCustomZKItemInfo {
   // Marks the positions covered by the cell at (Row, Col).
   void Cover(int Row, int Col);
   void CheckGridSize(int64_t Rows, int64_t Cols) const;
+  // Pastes Part at (Row, Col), copying its content, or moving it out of the
+  // part when Move.
+  void PastePartEx(TZKTablePart& Part, int Row, int Col, bool WholeRows, bool Move);
 
   std::vector<TRow> FRows;
   std::vector<TZKStyleLength> FColWidths;

@@ -8,6 +8,7 @@
 #include <limits>
 #include <string>
 
+#include "rtl/PropertyStream.h"
 #include "scrivane/ItemRegistry.h"
 #include "scrivane/TableItem.h"
 #include "scrivane/ZKF.h"
@@ -62,9 +63,21 @@ void TZKTableItemInfo::SaveRectangleToStream(TStream& Stream, int TopRow, int Le
   Stream.WriteBuffer(out.Text.data(), static_cast<int64_t>(out.Text.size()));
 }
 
+TZKTablePart::TZKTablePart() = default;
+TZKTablePart::~TZKTablePart() = default;
+
 void TZKTableItemInfo::LoadFromStreamEx(TStream& Stream, int Row, int Col, bool WholeRows) {
+  std::unique_ptr<TZKTablePart> part = ReadPartFromStream(Stream);
+  if (part) PastePartEx(*part, Row, Col, WholeRows, true);
+}
+
+void TZKTableItemInfo::PastePart(const TZKTablePart& Part, int Row, int Col, bool WholeRows) {
+  PastePartEx(const_cast<TZKTablePart&>(Part), Row, Col, WholeRows, false);
+}
+
+std::unique_ptr<TZKTablePart> TZKTableItemInfo::ReadPartFromStream(TStream& Stream) {
   std::string text = ZKFReadRest(Stream);
-  if (text.empty()) return;
+  if (text.empty()) return nullptr;
   TZKFReader reader(std::move(text));
   reader.Options = OptionsOf(*this);
   reader.CheckStyle = GetZKStyle();
@@ -88,6 +101,7 @@ void TZKTableItemInfo::LoadFromStreamEx(TStream& Stream, int Row, int Col, bool 
   if (f.size() != 5) reader.Fail(line, u"5 fields expected, " + N(int64_t(f.size())) + u" found");
   const int end = reader.RecordEnd(line, f[1], reader.GetLineCount());
   if (end != reader.GetLineCount()) reader.Fail(end, u"nothing may follow the fragment record");
+  auto part = std::make_unique<TZKTablePart>();
   int rows = 0, cols = 0;
   bool settings = false;
   reader.Guard(line, [&] {
@@ -98,26 +112,54 @@ void TZKTableItemInfo::LoadFromStreamEx(TStream& Stream, int Row, int Col, bool 
 
   // Everything is read into a scratch table of this table's class first, so
   // that a damaged stream changes nothing.
-  std::unique_ptr<TCustomZKItemInfo> made = CreateScrivaneItemOfClass(ClassType(), GetMainZKData());
-  auto* scratch = ObjectAs<TZKTableItemInfo>(made.get());
+  part->FScratch = CreateScrivaneItemOfClass(ClassType(), GetMainZKData());
+  auto* scratch = ObjectAs<TZKTableItemInfo>(part->FScratch.get());
   if (!scratch) throw EScrivaneError(u"Cannot copy an item of class " + ClassName());
   reader.ReadTableBody(line, line + 1, end, *scratch, rows, cols, 1, false, settings);
-  if (Row < 0 || Col < 0 || int64_t(Row) + rows > GetRowCount() || int64_t(Col) + cols > GetColCount())
-    throw EScrivaneError(u"A part of " + N(rows) + u" x " + N(cols) + u" cells does not fit the table at (" + N(Row) +
-                         u", " + N(Col) + u")");
   const TZKStyleUnits own = reader.CheckStyle ? reader.CheckStyle->GetUnits() : units;
   if (own != units) scratch->ConvertToDifferentUnits(reader.CheckStyle, units, own, true);
 
-  // The cell settings are read again into this table's cells, which are of
-  // the same class as the scratch table's and so accept them alike.
-  std::vector<std::vector<uint8_t>> cellProps(static_cast<size_t>(rows) * static_cast<size_t>(cols));
+  // The cell settings are kept to be read again into the target's cells,
+  // which are of the same class as the scratch table's and so accept them alike.
+  part->FCellProps.resize(static_cast<size_t>(rows) * static_cast<size_t>(cols));
   for (int p = line + 1; p < end; ++p) {
     const TZKFFields cf = reader.Fields(p);
     if (cf.empty() || cf[0].Quoted || cf[0].Raw != "cell") continue;
     const int r = ZKFFieldInt(cf[1]), c = ZKFFieldInt(cf[2]);
-    cellProps[static_cast<size_t>(r) * static_cast<size_t>(cols) + static_cast<size_t>(c)] = reader.PropsBytes(p + 1);
+    part->FCellProps[static_cast<size_t>(r) * static_cast<size_t>(cols) + static_cast<size_t>(c)] =
+        reader.PropsBytes(p + 1);
     p = static_cast<int>(ZKFFieldInt64(cf[5])) + p;
   }
+  if (settings) part->FSettings = reader.PropsBytes(line + 1);
+  part->FHasSettings = settings;
+  part->FRows = rows;
+  part->FCols = cols;
+  part->FUnits = units;
+  part->FOwnUnits = own;
+  return part;
+}
+
+namespace {
+
+// Reads stored settings into Obj (they were read once already, into an
+// object of the same class, when the part was made).
+void ReadStoredProps(const std::vector<uint8_t>& Bytes, TPersistent& Obj) {
+  TReadOnlyMemoryStream s(Bytes);
+  TReader r(s);
+  r.ReadProperties(&Obj);
+  if (s.GetPosition() != s.GetSize()) throw EReadError(u"invalid property data");
+}
+
+}  // namespace
+
+void TZKTableItemInfo::PastePartEx(TZKTablePart& Part, int Row, int Col, bool WholeRows, bool Move) {
+  auto* scratch = ObjectAs<TZKTableItemInfo>(Part.FScratch.get());
+  const int rows = Part.FRows, cols = Part.FCols;
+  if (!scratch) return;
+  if (Row < 0 || Col < 0 || int64_t(Row) + rows > GetRowCount() || int64_t(Col) + cols > GetColCount())
+    throw EScrivaneError(u"A part of " + N(rows) + u" x " + N(cols) + u" cells does not fit the table at (" + N(Row) +
+                         u", " + N(Col) + u")");
+  const TZKStyleUnits units = Part.FUnits, own = Part.FOwnUnits;
 
   // Merged cells of this table that meet the rectangle are split first.
   for (int r = Row; r < Row + rows; ++r)
@@ -133,10 +175,11 @@ void TZKTableItemInfo::LoadFromStreamEx(TStream& Stream, int Row, int Col, bool 
       TZKTableCellData* to = GetCells(Row + r, Col + c);
       to->ResetProperties();
       to->Clear();
-      reader.ReadPropsBytes(line, cellProps[static_cast<size_t>(r) * static_cast<size_t>(cols) + static_cast<size_t>(c)],
-                            *to);
+      ReadStoredProps(Part.FCellProps[static_cast<size_t>(r) * static_cast<size_t>(cols) + static_cast<size_t>(c)],
+                      *to);
       if (own != units) to->ConvertCellUnits(units, own);
-      to->MoveItemsFrom(*from);
+      if (Move) to->MoveItemsFrom(*from);
+      else to->AppendItemsFrom(*from);
     }
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < cols; ++c) {
@@ -149,7 +192,7 @@ void TZKTableItemInfo::LoadFromStreamEx(TStream& Stream, int Row, int Col, bool 
   } else {
     for (int c = 0; c < cols; ++c) SetColWidth(Col + c, scratch->GetColWidth(c));
   }
-  if (settings) reader.ReadPropsLine(line + 1, *this);
+  if (Part.FHasSettings) ReadStoredProps(Part.FSettings, *this);
 }
 
 }  // namespace zk

@@ -219,7 +219,7 @@ void TZKReportTableGenerator::LayOutCopySlots(TZKRowGenerationRule* Rule, int32_
 }
 
 bool TZKReportTableGenerator::GenerateRowCopies(TZKRowGenerationRule* Rule, int32_t FirstRow, int32_t Level,
-                                                int32_t BlockCount, TStream* Stream,
+                                                int32_t BlockCount, const TZKTablePart* Part,
                                                 TZKReportGenerationSessionItem* SessionItem) {
   TZKReportQueryProcessor* qp = FQueryProcessor;
   const int32_t rowCount = Rule->GetRowCount();
@@ -251,10 +251,7 @@ bool TZKReportTableGenerator::GenerateRowCopies(TZKRowGenerationRule* Rule, int3
     if (recNo > 0 && slot == 0) {
       curRow += rowCount;
       // The partial last block keeps what the slot layout put there.
-      if (curRow != lastBlockRow && Stream) {
-        Stream->SetPosition(0);
-        FTable->LoadFromStreamEx(*Stream, CheckedRows(curRow), 0, true);
-      }
+      if (curRow != lastBlockRow && Part) FTable->PastePart(*Part, CheckedRows(curRow), 0, true);
     }
     FireProcessRecord(Rule, nullptr, recNo, qp);
     // Slot 0 takes the columns left of the copies; the last slot of a block

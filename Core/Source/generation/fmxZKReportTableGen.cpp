@@ -391,19 +391,23 @@ bool TZKReportTableGenerator::GenerateRuleRows(TZKRowGenerationCustomRule* Rule,
     if (extra > 0) FTable->InsertRows(FirstRow + Rule->GetRowCount(), CheckedRowCount(extra), -1, false);
   }
   if (copies) LayOutCopySlots(copyRule, FirstRow);
-  std::unique_ptr<TMemoryStream> stream;
+  // The template rows are read once, as they are before the first record,
+  // and pasted for every further record.
+  std::unique_ptr<TZKTablePart> part;
   if (QP->GetRecordCount() > 1) {
-    stream = std::make_unique<TMemoryStream>();
-    FTable->SaveRectangleToStream(*stream, FirstRow, FirstCol, Rule->GetRowCount(), LastCol - FirstCol + 1, false,
+    TMemoryStream stream;
+    FTable->SaveRectangleToStream(stream, FirstRow, FirstCol, Rule->GetRowCount(), LastCol - FirstCol + 1, false,
                                   true);
+    stream.SetPosition(0);
+    part = FTable->ReadPartFromStream(stream);
   }
   TZKReportGenerationSessionItem* sessionItem = FSession->GetItem(FSession->GetCount() - 1);
   bool proceed;
   if (copies) {
-    proceed = GenerateRowCopies(copyRule, FirstRow, level, RecordCount, stream.get(), sessionItem);
+    proceed = GenerateRowCopies(copyRule, FirstRow, level, RecordCount, part.get(), sessionItem);
     RowCount = CheckedRowCount(int64_t(RecordCount) * Rule->GetRowCount());
   } else {
-    proceed = GenerateRowsVertically(Rule, QP, FirstRow, FirstCol, LastCol, level, stream.get(), sessionItem,
+    proceed = GenerateRowsVertically(Rule, QP, FirstRow, FirstCol, LastCol, level, part.get(), sessionItem,
                                      RowCount);
   }
   if (!proceed) return false;
@@ -412,7 +416,7 @@ bool TZKReportTableGenerator::GenerateRuleRows(TZKRowGenerationCustomRule* Rule,
 
 bool TZKReportTableGenerator::GenerateRowsVertically(TZKRowGenerationCustomRule* Rule, TZKReportQueryProcessor* QP,
                                                      int32_t FirstRow, int32_t FirstCol, int32_t LastCol,
-                                                     int32_t Level, TStream* Stream,
+                                                     int32_t Level, const TZKTablePart* Part,
                                                      TZKReportGenerationSessionItem* SessionItem,
                                                      int32_t& RowCount) {
   RowCount = 0;
@@ -447,10 +451,7 @@ bool TZKReportTableGenerator::GenerateRowsVertically(TZKRowGenerationCustomRule*
         CheckTableGrowth(FTable, Rule->GetRowCount());
         FTable->InsertRows(row, Rule->GetRowCount(), -1, false);
       }
-      if (Stream) {
-        Stream->SetPosition(0);
-        FTable->LoadFromStreamEx(*Stream, row, FirstCol, true);
-      }
+      if (Part) FTable->PastePart(*Part, row, FirstCol, true);
     }
     FireProcessRecord(Rule, nullptr, recNo, QP);
     int32_t rows = Rule->GetRowCount();

@@ -56,6 +56,7 @@ class TCustomZKReportGenerator;
 class TZKReportGenerationSession;
 class TZKReportGenerationSessionItem;
 class TZKReportTableItemInfo;
+class TZKTablePart;
 class TZKReportTableCellData;
 class TZKRowGenerationCustomRule;
 class TZKRowGenerationRule;
@@ -140,10 +141,11 @@ class TZKReportTableGenerator {
   // rows the rule occupies afterwards.
   bool GenerateRuleRows(TZKRowGenerationCustomRule* Rule, TZKReportQueryProcessor* QP, int32_t FirstRow,
                         int32_t FirstCol, int32_t LastCol, int32_t& RecordCount, int32_t& RowCount);
-  // The record loop of a rule without column copies. Stream holds the saved
-  // template rows (null when there is at most one record).
+  // The record loop of a rule without column copies. Part holds the
+  // template rows as they were before the first record (null when there is
+  // at most one record).
   bool GenerateRowsVertically(TZKRowGenerationCustomRule* Rule, TZKReportQueryProcessor* QP, int32_t FirstRow,
-                              int32_t FirstCol, int32_t LastCol, int32_t Level, TStream* Stream,
+                              int32_t FirstCol, int32_t LastCol, int32_t Level, const TZKTablePart* Part,
                               TZKReportGenerationSessionItem* SessionItem, int32_t& RowCount);
 
   // ---- cells ---------------------------------------------------------------------------------
@@ -176,7 +178,7 @@ class TZKReportTableGenerator {
   // The record loop of a rule with column copies: BlockCount blocks of
   // GetCopyCount records side by side.
   bool GenerateRowCopies(TZKRowGenerationRule* Rule, int32_t FirstRow, int32_t Level, int32_t BlockCount,
-                         TStream* Stream, TZKReportGenerationSessionItem* SessionItem);
+                         const TZKTablePart* Part, TZKReportGenerationSessionItem* SessionItem);
 
   // ---- state ---------------------------------------------------------------------------------
   TZKReportTableItemInfo* GetTable() const { return FTable; }
