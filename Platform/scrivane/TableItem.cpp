@@ -255,6 +255,21 @@ void TZKTableItemInfo::Cover(int Row, int Col) {
 }
 
 void TZKTableItemInfo::InsertRows(int Index, int Count, int CopyIndex, bool Select) {
+  InsertRowsEx(Index, Count, CopyIndex, Select, false);
+}
+
+void TZKTableItemInfo::InsertRowsWithoutContent(int Index, int Count) { InsertRowsEx(Index, Count, -1, false, true); }
+
+void TZKTableItemInfo::GiveEmptyParagraphs(int Row, int Count) {
+  if (Count <= 0) return;
+  CheckRow(Row);
+  CheckRow(Row + Count - 1);
+  for (int r = Row; r < Row + Count; ++r)
+    for (TSlot& s : FRows[static_cast<size_t>(r)].Slots)
+      if (s.Cell && s.Cell->GetItemCount() == 0) s.Cell->AddNLW(u"", 0, 0);
+}
+
+void TZKTableItemInfo::InsertRowsEx(int Index, int Count, int CopyIndex, bool Select, bool WithoutContent) {
   if (Index < 0 || Index > GetRowCount()) IndexError(Index);
   if (Count < 0) IndexError(Count);
   if (Count == 0) return;
@@ -278,7 +293,7 @@ void TZKTableItemInfo::InsertRows(int Index, int Count, int CopyIndex, bool Sele
       int mr, mc;
       src = GetMainCell(CopyIndex, c, mr, mc);
     }
-    for (TRow& r : rows) r.Slots[static_cast<size_t>(c)].Cell = NewCell(src);
+    for (TRow& r : rows) r.Slots[static_cast<size_t>(c)].Cell = WithoutContent ? CreateCellObject() : NewCell(src);
   }
   FRows.insert(FRows.begin() + Index, std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
   for (auto [r, c] : grow) {

@@ -234,6 +234,12 @@ class TZKTableItemInfo : public TCustomZKItemInfo {
   bool GetCellPosition(const TZKTableCellData* Cell, int& Row, int& Col) const;
 
   void InsertRows(int Index, int Count, int CopyIndex, bool Select = false);
+  // InsertRows(Index, Count, -1) for rows that are about to be filled (by
+  // PastePart): the new cells have no content at all. Rows that end up not
+  // filled get the empty paragraph of a new cell from GiveEmptyParagraphs,
+  // which adds it to every cell without content in rows Row .. Row + Count - 1.
+  void InsertRowsWithoutContent(int Index, int Count);
+  void GiveEmptyParagraphs(int Row, int Count);
   void InsertCols(int Index, int Count, int CopyIndex, bool Select = false);
   // DecreaseHeight (DecreaseWidth): a merged cell that loses rows (columns)
   // has its best height (width) lowered by the size of what it lost.
@@ -415,6 +421,7 @@ class TZKTableItemInfo : public TCustomZKItemInfo {
   // Marks the positions covered by the cell at (Row, Col).
   void Cover(int Row, int Col);
   void CheckGridSize(int64_t Rows, int64_t Cols) const;
+  void InsertRowsEx(int Index, int Count, int CopyIndex, bool Select, bool WithoutContent);
   // Pastes Part at (Row, Col), copying its content, or moving it out of the
   // part when Move.
   void PastePartEx(TZKTablePart& Part, int Row, int Col, bool WholeRows, bool Move);

@@ -384,11 +384,32 @@ bool TZKReportTableGenerator::GenerateRuleRows(TZKRowGenerationCustomRule* Rule,
   }
   const int32_t level = CurrentLevel();
   const bool known = RecordCount != ZKReportUnknownRecordCount;
+  // Blocks made without content that no record filled (the loop ended
+  // early) get the empty paragraph of new cells, on every way out. They are
+  // the last rows of the rule: Below rows of the table follow them.
+  struct TUnfilledRows {
+    TZKReportTableItemInfo* Table;
+    int32_t Rows = 0, Below = 0;
+    ~TUnfilledRows() {
+      if (Rows > 0) Table->GiveEmptyParagraphs(Table->GetRowCount() - Below - Rows, Rows);
+    }
+  } unfilled{FTable};
   if (known) {
     if (!FGenerator->ShowDataQueryProgress(Rule, nullptr, zkrpsApplying, level, 0)) return false;
-    const int64_t extra = int64_t(Rule->GetRowCount()) * (int64_t(RecordCount) - 1);
-    CheckTableGrowth(FTable, extra);
-    if (extra > 0) FTable->InsertRows(FirstRow + Rule->GetRowCount(), CheckedRowCount(extra), -1, false);
+    const int64_t extra64 = int64_t(Rule->GetRowCount()) * (int64_t(RecordCount) - 1);
+    CheckTableGrowth(FTable, extra64);
+    const int32_t extra = CheckedRowCount(extra64);
+    if (extra > 0) {
+      if (copies) {
+        FTable->InsertRows(FirstRow + Rule->GetRowCount(), extra, -1, false);
+      } else {
+        // Every record after the first pastes the template rows over its
+        // block, so the blocks are made without content.
+        FTable->InsertRowsWithoutContent(FirstRow + Rule->GetRowCount(), extra);
+        unfilled.Rows = extra;
+        unfilled.Below = FTable->GetRowCount() - (FirstRow + Rule->GetRowCount() + extra);
+      }
+    }
   }
   if (copies) LayOutCopySlots(copyRule, FirstRow);
   // The template rows are read once, as they are before the first record,
@@ -407,8 +428,8 @@ bool TZKReportTableGenerator::GenerateRuleRows(TZKRowGenerationCustomRule* Rule,
     proceed = GenerateRowCopies(copyRule, FirstRow, level, RecordCount, part.get(), sessionItem);
     RowCount = CheckedRowCount(int64_t(RecordCount) * Rule->GetRowCount());
   } else {
-    proceed = GenerateRowsVertically(Rule, QP, FirstRow, FirstCol, LastCol, level, part.get(), sessionItem,
-                                     RowCount);
+    proceed = GenerateRowsVertically(Rule, QP, FirstRow, FirstCol, LastCol, level, part.get(), &unfilled.Rows,
+                                     sessionItem, RowCount);
   }
   if (!proceed) return false;
   return FGenerator->ShowDataQueryProgress(Rule, nullptr, zkrpsFinished, level, 100);
@@ -417,6 +438,7 @@ bool TZKReportTableGenerator::GenerateRuleRows(TZKRowGenerationCustomRule* Rule,
 bool TZKReportTableGenerator::GenerateRowsVertically(TZKRowGenerationCustomRule* Rule, TZKReportQueryProcessor* QP,
                                                      int32_t FirstRow, int32_t FirstCol, int32_t LastCol,
                                                      int32_t Level, const TZKTablePart* Part,
+                                                     int32_t* UnfilledRows,
                                                      TZKReportGenerationSessionItem* SessionItem,
                                                      int32_t& RowCount) {
   RowCount = 0;
@@ -451,7 +473,10 @@ bool TZKReportTableGenerator::GenerateRowsVertically(TZKRowGenerationCustomRule*
         CheckTableGrowth(FTable, Rule->GetRowCount());
         FTable->InsertRows(row, Rule->GetRowCount(), -1, false);
       }
-      if (Part) FTable->PastePart(*Part, row, FirstCol, true);
+      if (Part) {
+        FTable->PastePart(*Part, row, FirstCol, true);
+        if (known) *UnfilledRows -= Rule->GetRowCount();
+      }
     }
     FireProcessRecord(Rule, nullptr, recNo, QP);
     int32_t rows = Rule->GetRowCount();

@@ -143,9 +143,12 @@ class TZKReportTableGenerator {
                         int32_t FirstCol, int32_t LastCol, int32_t& RecordCount, int32_t& RowCount);
   // The record loop of a rule without column copies. Part holds the
   // template rows as they were before the first record (null when there is
-  // at most one record).
+  // at most one record). With a known record count, the blocks of the
+  // further records were inserted without content; UnfilledRows counts
+  // those not pasted yet.
   bool GenerateRowsVertically(TZKRowGenerationCustomRule* Rule, TZKReportQueryProcessor* QP, int32_t FirstRow,
                               int32_t FirstCol, int32_t LastCol, int32_t Level, const TZKTablePart* Part,
+                              int32_t* UnfilledRows,
                               TZKReportGenerationSessionItem* SessionItem, int32_t& RowCount);
 
   // ---- cells ---------------------------------------------------------------------------------

@@ -350,6 +350,26 @@ TEST_F(TableGeneration, ARecordScriptThatStopsEndsTheRunAfterThatRecord) {
   EXPECT_FALSE(t->GetProcessed());
 }
 
+TEST_F(TableGeneration, RowsLeftByAStoppedRunHoldTheEmptyParagraphOfNewCells) {
+  // A two-row rule between a header and a footer; the second record's script stops the run.
+  TZKReportTableItemInfo* t = ItemsTable();
+  TZKRowGenerationRule* rule = t->GetRowGenerationRules()->GetItems(0);
+  SetScript(rule, zkrsAfterRecord, "$if n = \"b\"\nset %x to 1\n$endif");
+  StopOnError = true;
+  EXPECT_FALSE(Run());
+  ASSERT_EQ(t->GetRowCount(), 8);
+  EXPECT_EQ(Column(t, 1), (std::vector<std::string>{"Qty", "1", "x1", "2", "x2", "", "", "{%title}"}));
+  for (int r = 5; r <= 6; ++r)
+    for (int c = 0; c < 2; ++c) {
+      SCOPED_TRACE(r * 10 + c);
+      TZKTableCellData* cell = t->GetCells(r, c);
+      ASSERT_EQ(cell->GetItemCount(), 1);
+      EXPECT_TRUE(cell->IsEmptyContent());
+      EXPECT_EQ(cell->GetItemStyle(0), 0);
+      EXPECT_EQ(cell->GetItemPara(0), 0);
+    }
+}
+
 TEST_F(TableGeneration, TheDataQueryIsProcessedOnACopyWithValuesKeptInLiterals) {
   Rows("pick 'b'").Field("n", zkrftText).Row({Variant(u"picked")});
   Gen.GetVariables()->Add(u"which=b");
