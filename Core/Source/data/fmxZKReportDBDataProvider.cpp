@@ -217,7 +217,23 @@ bool TZKReportDBQueryProcessor::MoveBy(uint32_t Distance) {
 void* TZKReportDBQueryProcessor::GetField(const UnicodeString& FieldName) {
   if (!FDataSet) return nullptr;
   try {
-    return FDataSet->FindField(FieldName);
+    const int count = FDataSet->GetFieldCount();
+    for (const TFoundField& f : FFoundFields)
+      if (f.Name == FieldName && f.Index < count && FDataSet->GetFields(f.Index) == f.Field &&
+          f.Field->GetFieldName() == f.FieldName)
+        return f.Field;
+    TField* field = FDataSet->FindField(FieldName);
+    if (field) {
+      // Only the dataset's own fields are kept (children of object fields
+      // are found by their full names each time).
+      for (int i = 0; i < count; ++i)
+        if (FDataSet->GetFields(i) == field) {
+          if (FFoundFields.size() >= 64) FFoundFields.clear();
+          FFoundFields.push_back({FieldName, field->GetFieldName(), i, field});
+          break;
+        }
+    }
+    return field;
   } catch (const std::exception&) {
     return nullptr;
   }
@@ -230,6 +246,10 @@ void* TZKReportDBQueryProcessor::GetField(int32_t Index) {
 
 TField* TZKReportDBQueryProcessor::CheckField(void* Field) const {
   if (Field && FDataSet) {
+    // The dataset's own fields first, then the children of object fields.
+    const int count = FDataSet->GetFieldCount();
+    for (int i = 0; i < count; ++i)
+      if (FDataSet->GetFields(i) == Field) return static_cast<TField*>(Field);
     std::function<bool(TField*)> holds = [&](TField* f) -> bool {
       if (f == Field) return true;
       if (auto* o = ObjectAs<TObjectField>(f))

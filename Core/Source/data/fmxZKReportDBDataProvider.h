@@ -25,6 +25,8 @@
 // the identifier quotes with the closing quote doubled inside.
 #pragma once
 
+#include <vector>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -85,6 +87,16 @@ class TZKReportDBQueryProcessor : public TZKReportQueryProcessor {
   TField* CheckField(void* Field) const;
 
   TDataSet* FDataSet;
+  // Fields found by name, with their position among the dataset's fields:
+  // a name is looked up once per query, not for every value. An entry
+  // counts only while the dataset still holds that field, with that name,
+  // at that position.
+  struct TFoundField {
+    UnicodeString Name, FieldName;
+    int32_t Index;
+    TField* Field;
+  };
+  std::vector<TFoundField> FFoundFields;
   bool FDestroyAfterUse;
   int32_t FRecordCount = ZKReportUnknownRecordCount;
   TZKReportRecordCountMode FUseRecordCount;

@@ -347,14 +347,16 @@ bool TCustomZKReportGenerator::InsertMaskedText(TZKReportFieldSite& Site, const 
 }
 
 bool TCustomZKReportGenerator::InsertFloatValue(TZKReportFieldSite& Site, const UnicodeString& Format, double Value) {
-  TFormatSettings fs = FormatSettings;
+  // The format may choose its own separators; the settings are copied only then.
+  Char thousand = FormatSettings.ThousandSeparator, decimal = FormatSettings.DecimalSeparator;
   UnicodeString fmt = Format;
   TAlphaColor color = 0, negColor = 0, zeroColor = 0;
-  if (!ProcessFloatFormatString(fmt, color, negColor, zeroColor, fs.ThousandSeparator, fs.DecimalSeparator)) {
+  if (!ProcessFloatFormatString(fmt, color, negColor, zeroColor, thousand, decimal)) {
     if (!ShowError(zkrgeInvalidFormatString, Site.Session, Site.Code)) return false;
     fmt.clear();
     color = negColor = zeroColor = 0;
-    fs = FormatSettings;
+    thousand = FormatSettings.ThousandSeparator;
+    decimal = FormatSettings.DecimalSeparator;
   }
   const TAlphaColor c = Value < -1e-8 ? negColor : (Value > 1e-8 ? color : zeroColor);
   UnicodeString text;
@@ -362,7 +364,14 @@ bool TCustomZKReportGenerator::InsertFloatValue(TZKReportFieldSite& Site, const 
     text = FloatToStr(Value);
   } else {
     try {
-      text = FormatFloat(fmt, Value, fs);
+      if (thousand == FormatSettings.ThousandSeparator && decimal == FormatSettings.DecimalSeparator) {
+        text = FormatFloat(fmt, Value, FormatSettings);
+      } else {
+        TFormatSettings fs = FormatSettings;
+        fs.ThousandSeparator = thousand;
+        fs.DecimalSeparator = decimal;
+        text = FormatFloat(fmt, Value, fs);
+      }
     } catch (const Exception&) {
       if (!ShowError(zkrgeInvalidFormatString, Site.Session, Site.Code)) return false;
       text = FloatToStr(Value);

@@ -163,3 +163,36 @@ TEST_F(SQLiteReport, BadQueriesFailClearly) {
 }
 
 }  // namespace
+
+namespace {
+
+// Field lookups by name answer the dataset's current fields: a query whose
+// text changes between runs makes new fields in other positions, and every
+// spelling of a name finds the same field.
+TEST_F(SQLiteReport, FieldsFoundByNameFollowTheFieldsOfTheCurrentRun) {
+  std::unique_ptr<TSQLiteQuery> q = Query(u"SELECT 1 AS a, 2 AS b");
+  TZKReportDBQueryProcessor p(q.get(), false, zkrrcmUseIfAvailable);
+  ASSERT_TRUE(p.Execute());
+  for (int pass = 0; pass < 2; ++pass) {
+    EXPECT_EQ(p.GetAsInteger(p.GetField(u"b")), 2);
+    EXPECT_EQ(p.GetField(u"B"), p.GetField(u"b"));
+    EXPECT_EQ(p.GetField(u"b"), p.GetField(1));
+  }
+  q->Close();
+  q->SetSQLText(u"SELECT 3 AS b, 4 AS a, 5 AS c");
+  ASSERT_TRUE(p.Execute());
+  for (int pass = 0; pass < 2; ++pass) {
+    EXPECT_EQ(p.GetField(u"b"), p.GetField(0));
+    EXPECT_EQ(p.GetAsInteger(p.GetField(u"b")), 3);
+    EXPECT_EQ(p.GetAsInteger(p.GetField(u"B")), 3);
+    EXPECT_EQ(p.GetAsInteger(p.GetField(u"a")), 4);
+    EXPECT_EQ(p.GetAsInteger(p.GetField(u"c")), 5);
+  }
+  q->Close();
+  q->SetSQLText(u"SELECT 6 AS a");
+  ASSERT_TRUE(p.Execute());
+  EXPECT_EQ(p.GetField(u"b"), nullptr);
+  EXPECT_EQ(p.GetAsInteger(p.GetField(u"a")), 6);
+}
+
+}  // namespace
