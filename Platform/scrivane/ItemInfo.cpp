@@ -56,20 +56,25 @@ void TCustomZKItemInfo::SetBR(bool V) {
 }
 
 const UnicodeString& TCustomZKItemInfo::GetStrAttribute(int Index) const {
-  if (Index == 0) return FHint;
-  if (Index == 1) return FTarget;
+  if (Index == 0) return GetHint();
+  if (Index == 1) return GetTarget();
   AttributeIndexError(Index);
 }
 
 void TCustomZKItemInfo::SetStrAttribute(int Index, const UnicodeString& Value) {
-  if (Index == 0) FHint = Value;
-  else if (Index == 1) FTarget = Value;
+  if (Index == 0) SetHint(Value);
+  else if (Index == 1) SetTarget(Value);
   else AttributeIndexError(Index);
 }
 
+const TCustomZKItemInfo::TExtras& TCustomZKItemInfo::NoExtras() {
+  static const TExtras none;
+  return none;
+}
+
 TZKItemAnchor* TCustomZKItemInfo::CreateAnchor(const UnicodeString& Name, const UnicodeString& Data) {
-  FAnchor = std::make_unique<TZKItemAnchor>(Name, Data);
-  return FAnchor.get();
+  Extras().Anchor = std::make_unique<TZKItemAnchor>(Name, Data);
+  return FExtras->Anchor.get();
 }
 
 TZKStyle* TCustomZKItemInfo::GetZKStyle() const {
@@ -102,31 +107,32 @@ bool TCustomZKItemInfo::GetExtraIntProperty(int Prop, int32_t& Value) const {
 
 bool TCustomZKItemInfo::SetExtraStrProperty(int Prop, const UnicodeString& Value) {
   switch (Prop) {
-    case zkespHint: FHint = Value; return true;
-    case zkespTarget: FTarget = Value; return true;
+    case zkespHint: SetHint(Value); return true;
+    case zkespTarget: SetTarget(Value); return true;
     default: return false;
   }
 }
 
 bool TCustomZKItemInfo::GetExtraStrProperty(int Prop, UnicodeString& Value) const {
   switch (Prop) {
-    case zkespHint: Value = FHint; return true;
-    case zkespTarget: Value = FTarget; return true;
+    case zkespHint: Value = GetHint(); return true;
+    case zkespTarget: Value = GetTarget(); return true;
     default: return false;
   }
 }
 
 bool TCustomZKItemInfo::SetExtraIntPropertyEx(int Prop, int32_t Value) {
   if (SetExtraIntProperty(Prop, Value)) return true;
-  for (auto& p : FCustomInts)
+  std::vector<std::pair<int32_t, int32_t>>& ints = Extras().CustomInts;
+  for (auto& p : ints)
     if (p.first == Prop) { p.second = Value; return true; }
-  FCustomInts.emplace_back(Prop, Value);
+  ints.emplace_back(Prop, Value);
   return true;
 }
 
 bool TCustomZKItemInfo::GetExtraIntPropertyEx(int Prop, int32_t& Value) const {
   if (GetExtraIntProperty(Prop, Value)) return true;
-  for (const auto& p : FCustomInts)
+  for (const auto& p : X().CustomInts)
     if (p.first == Prop) { Value = p.second; return true; }
   return false;
 }
@@ -136,14 +142,15 @@ TZKReformatKind TCustomZKItemInfo::GetExtraIntPropertyReformat(int Prop) const {
 }
 
 bool TCustomZKItemInfo::SetExtraCustomProperty(const UnicodeString& PropName, const UnicodeString& Value) {
-  for (auto& p : FCustomNamed)
+  std::vector<std::pair<UnicodeString, UnicodeString>>& named = Extras().CustomNamed;
+  for (auto& p : named)
     if (p.first == PropName) { p.second = Value; return true; }
-  FCustomNamed.emplace_back(PropName, Value);
+  named.emplace_back(PropName, Value);
   return true;
 }
 
 bool TCustomZKItemInfo::GetExtraCustomProperty(const UnicodeString& PropName, UnicodeString& Value) const {
-  for (const auto& p : FCustomNamed)
+  for (const auto& p : X().CustomNamed)
     if (p.first == PropName) { Value = p.second; return true; }
   return false;
 }
@@ -162,12 +169,18 @@ void TCustomZKItemInfo::Assign(TPersistent* Source) {
   FParaNo = s->FParaNo;
   FOptions = s->FOptions;
   FText = s->FText;
-  FTag = s->FTag;
-  FHint = s->FHint;
-  FTarget = s->FTarget;
-  FAnchor = s->FAnchor ? std::make_unique<TZKItemAnchor>(*s->FAnchor) : nullptr;
-  FCustomInts = s->FCustomInts;
-  FCustomNamed = s->FCustomNamed;
+  if (s->FExtras) {
+    auto e = std::make_unique<TExtras>();
+    e->Tag = s->FExtras->Tag;
+    e->Hint = s->FExtras->Hint;
+    e->Target = s->FExtras->Target;
+    e->Anchor = s->FExtras->Anchor ? std::make_unique<TZKItemAnchor>(*s->FExtras->Anchor) : nullptr;
+    e->CustomInts = s->FExtras->CustomInts;
+    e->CustomNamed = s->FExtras->CustomNamed;
+    FExtras = std::move(e);
+  } else {
+    FExtras.reset();
+  }
 }
 
 std::unique_ptr<TCustomZKItemInfo> TCustomZKItemInfo::Clone(TCustomZKData* ForData) const {

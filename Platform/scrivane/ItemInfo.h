@@ -118,22 +118,32 @@ class TCustomZKItemInfo : public TPersistent {
   void EraseItemText(size_t Pos, size_t Count) {
     if (Pos < FText.size()) FText.erase(Pos, Count);
   }
-  const UnicodeString& GetTag() const { return FTag; }
-  void SetTag(const UnicodeString& V) { FTag = V; }
+  const UnicodeString& GetTag() const { return X().Tag; }
+  void SetTag(const UnicodeString& V) {
+    if (FExtras || !V.empty()) Extras().Tag = V;
+  }
   // First string attribute: the hint shown for the item.
-  const UnicodeString& GetHint() const { return FHint; }
-  void SetHint(const UnicodeString& V) { FHint = V; }
+  const UnicodeString& GetHint() const { return X().Hint; }
+  void SetHint(const UnicodeString& V) {
+    if (FExtras || !V.empty()) Extras().Hint = V;
+  }
   // Second string attribute: the link target (used by text of link styles and by pictures).
-  const UnicodeString& GetTarget() const { return FTarget; }
-  void SetTarget(const UnicodeString& V) { FTarget = V; }
+  const UnicodeString& GetTarget() const { return X().Target; }
+  void SetTarget(const UnicodeString& V) {
+    if (FExtras || !V.empty()) Extras().Target = V;
+  }
   // Attribute 0 is the hint, 1 the target; other indices raise EListError.
   const UnicodeString& GetStrAttribute(int Index) const;
   void SetStrAttribute(int Index, const UnicodeString& Value);
   // The anchor, or null.
-  TZKItemAnchor* GetAnchor() const { return FAnchor.get(); }
-  void SetAnchor(std::unique_ptr<TZKItemAnchor> V) { FAnchor = std::move(V); }
+  TZKItemAnchor* GetAnchor() const { return X().Anchor.get(); }
+  void SetAnchor(std::unique_ptr<TZKItemAnchor> V) {
+    if (FExtras || V) Extras().Anchor = std::move(V);
+  }
   TZKItemAnchor* CreateAnchor(const UnicodeString& Name = u"", const UnicodeString& Data = u"");
-  void RemoveAnchor() { FAnchor.reset(); }
+  void RemoveAnchor() {
+    if (FExtras) FExtras->Anchor.reset();
+  }
 
   // ---- place ----------------------------------------------------------------
   // The data that holds the item; null while it is in none.
@@ -177,8 +187,10 @@ class TCustomZKItemInfo : public TPersistent {
   virtual bool SetExtraCustomProperty(const UnicodeString& PropName, const UnicodeString& Value);
   virtual bool GetExtraCustomProperty(const UnicodeString& PropName, UnicodeString& Value) const;
   // The kept custom values, in the order they were first set.
-  const std::vector<std::pair<int32_t, int32_t>>& GetCustomIntProperties() const { return FCustomInts; }
-  const std::vector<std::pair<UnicodeString, UnicodeString>>& GetCustomNamedProperties() const { return FCustomNamed; }
+  const std::vector<std::pair<int32_t, int32_t>>& GetCustomIntProperties() const { return X().CustomInts; }
+  const std::vector<std::pair<UnicodeString, UnicodeString>>& GetCustomNamedProperties() const {
+    return X().CustomNamed;
+  }
 
   // ---- lifecycle --------------------------------------------------------------
   // Called before the item enters Data (Text is the text it will hold) and
@@ -247,12 +259,24 @@ class TCustomZKItemInfo : public TPersistent {
   int FParaNo = 0;
   TZKItemOptions FOptions;
   UnicodeString FText;
-  UnicodeString FTag;
-  UnicodeString FHint;
-  UnicodeString FTarget;
-  std::unique_ptr<TZKItemAnchor> FAnchor;
-  std::vector<std::pair<int32_t, int32_t>> FCustomInts;
-  std::vector<std::pair<UnicodeString, UnicodeString>> FCustomNamed;
+  // What few items have is kept apart, made when first set, so that the
+  // many items of a generated report stay small.
+  struct TExtras {
+    UnicodeString Tag;
+    UnicodeString Hint;
+    UnicodeString Target;
+    std::unique_ptr<TZKItemAnchor> Anchor;
+    std::vector<std::pair<int32_t, int32_t>> CustomInts;
+    std::vector<std::pair<UnicodeString, UnicodeString>> CustomNamed;
+  };
+  // The extras for reading (empty ones when there are none) and for writing.
+  const TExtras& X() const { return FExtras ? *FExtras : NoExtras(); }
+  TExtras& Extras() {
+    if (!FExtras) FExtras = std::make_unique<TExtras>();
+    return *FExtras;
+  }
+  static const TExtras& NoExtras();
+  std::unique_ptr<TExtras> FExtras;
   TCustomZKData* FOwnerData = nullptr;
   TCustomZKData* FMadeFor = nullptr;
 };

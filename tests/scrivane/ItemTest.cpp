@@ -121,6 +121,47 @@ TEST(Item, CloneMakesADeepCopyOfTheSameClass) {
   EXPECT_EQ(c->GetGraphic()->GetWidth(), 20);
 }
 
+TEST(Item, AssignReplacesTagAttributesAnchorAndKeptValues) {
+  TZKTextItemInfo plain(nullptr);
+  plain.SetItemText(u"plain");
+  TZKTextItemInfo rich(nullptr);
+  rich.SetTag(u"t");
+  rich.SetHint(u"h");
+  rich.SetTarget(u"https://example.org/");
+  rich.CreateAnchor(u"a", u"b");
+  rich.SetExtraIntPropertyEx(1000, 7);
+  rich.SetExtraCustomProperty(u"x", u"y");
+  // A plain item copied over a rich one leaves nothing of it behind ...
+  TZKTextItemInfo target(nullptr);
+  target.Assign(&rich);
+  target.Assign(&plain);
+  EXPECT_EQ(target.GetItemText(), u"plain");
+  EXPECT_TRUE(target.GetTag().empty());
+  EXPECT_TRUE(target.GetHint().empty());
+  EXPECT_TRUE(target.GetTarget().empty());
+  EXPECT_EQ(target.GetAnchor(), nullptr);
+  EXPECT_TRUE(target.GetCustomIntProperties().empty());
+  EXPECT_TRUE(target.GetCustomNamedProperties().empty());
+  // ... and a rich one copied over it brings all of it, the anchor as a copy.
+  target.Assign(&rich);
+  EXPECT_EQ(target.GetTag(), u"t");
+  EXPECT_EQ(target.GetStrAttribute(0), u"h");
+  EXPECT_EQ(target.GetStrAttribute(1), u"https://example.org/");
+  ASSERT_NE(target.GetAnchor(), nullptr);
+  EXPECT_NE(target.GetAnchor(), rich.GetAnchor());
+  int32_t v = 0;
+  EXPECT_TRUE(target.GetExtraIntPropertyEx(1000, v));
+  EXPECT_EQ(v, 7);
+  UnicodeString named;
+  EXPECT_TRUE(target.GetExtraCustomProperty(u"x", named));
+  EXPECT_EQ(named, u"y");
+  // Clearing what was set reads back empty.
+  target.SetTag(u"");
+  target.RemoveAnchor();
+  EXPECT_TRUE(target.GetTag().empty());
+  EXPECT_EQ(target.GetAnchor(), nullptr);
+}
+
 TEST(Item, AssignBetweenUnrelatedKindsFails) {
   TZKGraphicItemInfo pic(nullptr);
   TZKTabItemInfo tab(nullptr);

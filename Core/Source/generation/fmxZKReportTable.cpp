@@ -50,13 +50,45 @@ TZKReportColorChangerItem* TZKReportTableCellData::GetColorChanger() const {
   return i < 0 ? nullptr : GetReportTable()->GetBackgroundColorChangers()->GetItems(i);
 }
 
+const TZKReportTableCellData::TExtras& TZKReportTableCellData::NoExtras() {
+  static const TExtras none;
+  return none;
+}
+
+TZKReportTableCellData::TExtras& TZKReportTableCellData::Extras() {
+  if (!FExtras) {
+    auto e = std::make_unique<TExtras>();
+    e->Value = SmallValue(FSmallValue);
+    e->ColorValue = SmallValue(FSmallColorValue);
+    FExtras = std::move(e);
+  }
+  return *FExtras;
+}
+
+const Variant& TZKReportTableCellData::SmallValue(TSmallValue V) {
+  static const Variant empty, null = Variant::Null();
+  return V == svNull ? null : empty;
+}
+
+void TZKReportTableCellData::SetValueOf(const Variant& Value, TSmallValue& Small, Variant TExtras::*Field) {
+  if (FExtras) {
+    (*FExtras).*Field = Value;
+  } else if (Value.IsEmpty()) {
+    Small = svEmpty;
+  } else if (Value.IsNull()) {
+    Small = svNull;
+  } else {
+    Extras().*Field = Value;
+  }
+}
+
 void TZKReportTableCellData::AssignAttributesFrom(TZKTableCellData* Cell, bool IncludeSize, int DivColSpan,
                                                   int DivRowSpan) {
   TZKTableCellData::AssignAttributesFrom(Cell, IncludeSize, DivColSpan, DivRowSpan);
   if (auto* c = ObjectAs<TZKReportTableCellData>(Cell)) {
     if (c == this) return;
-    FDataQuery = c->FDataQuery;
-    FName = c->FName;
+    SetDataQuery(c->GetDataQuery());
+    SetName(c->GetName());
     FVisualizerId = c->FVisualizerId;
     FColorChangerId = c->FColorChangerId;
     FHighlightColor = c->FHighlightColor;
@@ -74,14 +106,16 @@ void TZKReportTableCellData::Assign(TPersistent* Source) {
   TZKTableCellData::Assign(Source);
   if (auto* c = ObjectAs<TZKReportTableCellData>(Source)) {
     if (c == this) return;
-    FValue = c->FValue;
-    FColorValue = c->FColorValue;
+    SetValue(c->GetValue());
+    SetColorValue(c->GetColorValue());
   }
 }
 
 void TZKReportTableCellData::DefineProperties(TFiler& Filer) {
   TZKTableCellData::DefineProperties(Filer);
-  DefineReportVariant(Filer, u"Value", FValue);
+  Filer.DefineProperty(
+      u"Value", [this](TReader& R) { SetValue(ReadReportVariant(R)); },
+      [this](TWriter& W) { WriteReportVariant(W, GetValue()); }, !GetValue().IsEmpty());
   DefineReportColorEntries(Filer, u"HighlightColor", FHighlightColor, DefaultHighlightColor);
 }
 

@@ -93,16 +93,20 @@ class TZKReportTableCellData : public TZKTableCellData {
   explicit TZKReportTableCellData(TZKTableItemInfo* ATable);
 
   // A cell data query: the generator repeats the cell's content per record.
-  const UnicodeString& GetDataQuery() const { return FDataQuery; }
-  void SetDataQuery(const UnicodeString& Value) { FDataQuery = Value; }
-  const UnicodeString& GetName() const { return FName; }
-  void SetName(const UnicodeString& Value) { FName = Value; }
+  const UnicodeString& GetDataQuery() const { return X().DataQuery; }
+  void SetDataQuery(const UnicodeString& Value) {
+    if (FExtras || !Value.empty()) Extras().DataQuery = Value;
+  }
+  const UnicodeString& GetName() const { return X().Name; }
+  void SetName(const UnicodeString& Value) {
+    if (FExtras || !Value.empty()) Extras().Name = Value;
+  }
   // The visualizer's value, written by the generator.
-  const Variant& GetValue() const { return FValue; }
-  void SetValue(const Variant& Value) { FValue = Value; }
+  const Variant& GetValue() const { return FExtras ? FExtras->Value : SmallValue(FSmallValue); }
+  void SetValue(const Variant& Value) { SetValueOf(Value, FSmallValue, &TExtras::Value); }
   // The colour scale's value, written by the generator; not stored.
-  const Variant& GetColorValue() const { return FColorValue; }
-  void SetColorValue(const Variant& Value) { FColorValue = Value; }
+  const Variant& GetColorValue() const { return FExtras ? FExtras->ColorValue : SmallValue(FSmallColorValue); }
+  void SetColorValue(const Variant& Value) { SetValueOf(Value, FSmallColorValue, &TExtras::ColorValue); }
   // Identifiers of a background visualizer and a colour scale of the table (-1: none).
   TZKValueVisualizerId GetVisualizerId() const { return FVisualizerId; }
   void SetVisualizerId(TZKValueVisualizerId Value) { FVisualizerId = Value; }
@@ -147,10 +151,25 @@ class TZKReportTableCellData : public TZKTableCellData {
   void DefineProperties(TFiler& Filer) override;
 
  private:
-  UnicodeString FDataQuery;
-  UnicodeString FName;
-  Variant FValue;
-  Variant FColorValue;
+  // What only some cells have is kept apart, made when first set, so that
+  // the many cells of a generated table stay small.
+  struct TExtras {
+    UnicodeString DataQuery;
+    UnicodeString Name;
+    Variant Value;
+    Variant ColorValue;
+  };
+  const TExtras& X() const { return FExtras ? *FExtras : NoExtras(); }
+  TExtras& Extras();
+  static const TExtras& NoExtras();
+  // Without extras, each value is empty or null (what the generator writes
+  // into most cells), kept in one byte.
+  enum TSmallValue : uint8_t { svEmpty, svNull };
+  static const Variant& SmallValue(TSmallValue V);
+  void SetValueOf(const Variant& Value, TSmallValue& Small, Variant TExtras::*Field);
+  std::unique_ptr<TExtras> FExtras;
+  TSmallValue FSmallValue = svEmpty;
+  TSmallValue FSmallColorValue = svEmpty;
   TZKValueVisualizerId FVisualizerId = ZKNoVisualizerId;
   TZKValueVisualizerId FColorChangerId = ZKNoVisualizerId;
   TAlphaColor FHighlightColor = DefaultHighlightColor;

@@ -160,6 +160,36 @@ TEST_F(ReportTableTest, CellAttributesAndReset) {
   EXPECT_EQ(b->GetHighlightAlphaColor(), 0xFF89C541u);
 }
 
+TEST_F(ReportTableTest, CellValuesKeepEmptyNullAndOtherValuesApart) {
+  TZKReportTableCellData* c = Table->GetReportCells(0, 0);
+  EXPECT_TRUE(c->GetValue().IsEmpty());
+  EXPECT_TRUE(c->GetColorValue().IsEmpty());
+  c->SetValue(Variant::Null());
+  EXPECT_TRUE(c->GetValue().IsNull());
+  EXPECT_TRUE(c->GetColorValue().IsEmpty());
+  // Settings made afterwards keep the values.
+  c->SetName(u"n");
+  c->SetColorValue(Variant(1.5));
+  EXPECT_TRUE(c->GetValue().IsNull());
+  EXPECT_DOUBLE_EQ(c->GetColorValue().AsDouble(), 1.5);
+  EXPECT_EQ(c->GetName(), u"n");
+  c->SetValue(Variant());
+  EXPECT_TRUE(c->GetValue().IsEmpty());
+  // A whole copy takes both values, whatever the cell held before.
+  TZKReportTableCellData* d = Table->GetReportCells(0, 1);
+  d->SetColorValue(Variant::Null());
+  d->Assign(c);
+  EXPECT_TRUE(d->GetValue().IsEmpty());
+  EXPECT_DOUBLE_EQ(d->GetColorValue().AsDouble(), 1.5);
+  TZKReportTableCellData* e = Table->GetReportCells(1, 0);
+  c->SetValue(Variant::Null());
+  c->SetColorValue(Variant::Null());
+  e->SetValue(Variant(2));
+  e->Assign(c);
+  EXPECT_TRUE(e->GetValue().IsNull());
+  EXPECT_TRUE(e->GetColorValue().IsNull());
+}
+
 TEST_F(ReportTableTest, PlainSettersCopyAndIgnoreTheTablesOwnObjects) {
   TZKRowGenerationRules rules(nullptr);
   rules.Add()->SetDataQuery(u"a");
