@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -73,15 +74,20 @@ TDecimal FromDouble(double v, int sig) {
   d.Neg = std::signbit(v);
   if (v == 0) return d;
   int conv = sig <= 15 ? 15 : (sig > 17 ? 17 : sig);
+  // The value correctly rounded to conv significant digits in scientific
+  // form (what "%.*e" writes), without the stdio formatting machinery.
   char buf[64];
-  int n = std::snprintf(buf, sizeof buf, "%.*e", conv - 1, std::fabs(v));
-  if (n <= 0 || n >= static_cast<int>(sizeof buf)) return d;
-  std::string s(buf, static_cast<size_t>(n));
-  size_t e = s.find('e');
-  for (size_t i = 0; i < e; ++i)
-    if (s[i] >= '0' && s[i] <= '9') d.D += s[i];
+  const std::to_chars_result r =
+      std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, conv - 1);
+  if (r.ec != std::errc()) return d;
+  const char* end = r.ptr;
+  const char* e = static_cast<const char*>(std::memchr(buf, 'e', static_cast<size_t>(end - buf)));
+  if (!e) return d;
+  d.D.reserve(static_cast<size_t>(conv));
+  for (const char* c = buf; c < e; ++c)
+    if (*c >= '0' && *c <= '9') d.D += *c;
   int ex = 0;
-  std::from_chars(s.data() + e + 1 + (s[e + 1] == '+' ? 1 : 0), s.data() + s.size(), ex);
+  std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), end, ex);
   d.Exp = ex + 1;
   d.Normalize();
   if (sig < conv) RoundSignificant(d, sig);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "rtl/SysUtils.h"
 
@@ -87,6 +90,32 @@ TEST(FloatToStrF, EachFormat) {
   for (const auto& c : cases)
     EXPECT_EQ(FloatToStrF(c.V, c.F, c.Precision, c.Digits), c.Text) << c.V << " " << int(c.F) << " " << c.Precision
                                                                     << " " << c.Digits;
+}
+
+// Fifteen significant digits are the value correctly rounded, as the C
+// library's "%.14E" gives them, over every magnitude and the edge values.
+TEST(FloatToStrF, FifteenDigitsAreTheCorrectlyRoundedValue) {
+  std::vector<double> values = {0.1, 2.675, 1.005, 123456789012345.6, 9.999999999999995, 0.30000000000000004,
+                                1e-300, 5e-324, 2.2250738585072014e-308, 1.7976931348623157e308, 1e22, 0.5};
+  uint64_t x = 88172645463325252ull;
+  for (int i = 0; i < 2000; ++i) {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    const double mantissa = static_cast<double>(x >> 11) / 9007199254740992.0;  // [0, 1)
+    values.push_back((i % 2 ? -1 : 1) * std::ldexp(0.5 + mantissa, static_cast<int>(x % 2000) - 1000));
+  }
+  for (double v : values) {
+    char c[64];
+    std::snprintf(c, sizeof c, "%.14E", v);
+    // The C form's exponent has at least two digits; this one three.
+    std::string expected(c);
+    const size_t e = expected.find('E');
+    std::string exponent = expected.substr(e + 2);
+    while (exponent.size() < 3) exponent.insert(0, "0");
+    expected = expected.substr(0, e + 2) + exponent;
+    EXPECT_EQ(ToUtf8(FloatToStrF(v, TFloatFormat::ffExponent, 15, 3)), expected) << c;
+  }
 }
 
 TEST(FloatToStrF, CurrencyLayoutsFollowTheSettings) {

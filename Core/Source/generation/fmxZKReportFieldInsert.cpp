@@ -287,6 +287,17 @@ void InsertMultilineText(TCustomZKData* ZKData, int& ItemNo, int& Offs, const Un
   EnsureTextItemAtField(ZKData, ItemNo, Offs);
   const UnicodeString text = ZKData->GetItemTextW(ItemNo);
   const int at = std::clamp(Offs, 1, static_cast<int>(text.size()) + 1);
+  if (t.find_first_of(u"\r\n\t") == UnicodeString::npos) {
+    // One line without tabs (most values): it goes into the item's text.
+    UnicodeString joined;
+    joined.reserve(text.size() + t.size());
+    joined.append(text, 0, static_cast<size_t>(at - 1));
+    joined += t;
+    joined.append(text, static_cast<size_t>(at - 1));
+    ZKData->SetItemTextW(ItemNo, joined);
+    Offs = at + static_cast<int>(t.size());
+    return;
+  }
   const UnicodeString before = text.substr(0, static_cast<size_t>(at - 1));
   const UnicodeString after = text.substr(static_cast<size_t>(at - 1));
 
