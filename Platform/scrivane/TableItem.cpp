@@ -109,7 +109,7 @@ void TZKTableCellData::AssignAttributesFrom(TZKTableCellData* Cell, bool Include
   FBorderColor = Cell->FBorderColor;
   FVisibleBorders = Cell->FVisibleBorders;
   FVAlign = Cell->FVAlign;
-  FHint = Cell->FHint;
+  SetHint(Cell->GetHint());
   if (IncludeSize) {
     FBestWidth = DivColSpan > 1 ? Cell->FBestWidth / DivColSpan : Cell->FBestWidth;
     FBestHeight = DivRowSpan > 1 ? Cell->FBestHeight / DivRowSpan : Cell->FBestHeight;
@@ -124,7 +124,17 @@ void TZKTableCellData::ResetProperties() {
   FVAlign = zkcvaDefault;
   FBestWidth = 0;
   FBestHeight = 0;
-  FHint.clear();
+  FHint.reset();
+}
+
+const UnicodeString& TZKTableCellData::NoHint() {
+  static const UnicodeString none;
+  return none;
+}
+
+void TZKTableCellData::SetHint(const UnicodeString& V) {
+  if (FHint) *FHint = V;
+  else if (!V.empty()) FHint = std::make_unique<UnicodeString>(V);
 }
 
 void TZKTableCellData::Assign(TPersistent* Source) {

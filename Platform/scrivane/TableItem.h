@@ -107,8 +107,8 @@ class TZKTableCellData : public TCustomZKData {
   void SetBestHeight(TZKStyleLength V) { FBestHeight = V < 0 ? 0 : V; }
   // The cell's string attribute (shown as its hint; the report library
   // replaces field codes in it).
-  const UnicodeString& GetHint() const { return FHint; }
-  void SetHint(const UnicodeString& V) { FHint = V; }
+  const UnicodeString& GetHint() const { return FHint ? *FHint : NoHint(); }
+  void SetHint(const UnicodeString& V);
 
   // True when the content is nothing or one empty text item.
   bool IsEmptyContent() const;
@@ -146,7 +146,9 @@ class TZKTableCellData : public TCustomZKData {
   TZKCellVAlign FVAlign = zkcvaDefault;
   TZKStyleLength FBestWidth = 0;
   TZKStyleLength FBestHeight = 0;
-  UnicodeString FHint;
+  // Few cells have a string attribute: it is made when first set.
+  std::unique_ptr<UnicodeString> FHint;
+  static const UnicodeString& NoHint();
 };
 
 // The cell class of a table: its identity and how to make one.

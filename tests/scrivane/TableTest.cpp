@@ -265,6 +265,21 @@ TEST_F(TableTest, CellAttributesAndAssignAttributesFrom) {
   EXPECT_TRUE(b->GetVisibleBorder(zkbsdLeft));
 }
 
+TEST_F(TableTest, TheAttributesOfACellWithoutHintClearTheHint) {
+  TZKTableItemInfo* t = Make(1, 2);
+  TZKTableCellData* a = t->GetCells(0, 0);
+  TZKTableCellData* b = t->GetCells(0, 1);
+  b->SetHint(u"old");
+  b->AssignAttributesFrom(a, false, 1, 1);
+  EXPECT_TRUE(b->GetHint().empty());
+  b->SetHint(u"again");
+  b->ResetProperties();
+  EXPECT_TRUE(b->GetHint().empty());
+  a->SetHint(u"new");
+  b->AssignAttributesFrom(a, false, 1, 1);
+  EXPECT_EQ(b->GetHint(), u"new");
+}
+
 TEST_F(TableTest, PublishedCellPropertiesCanBeSetByName) {
   TZKTableItemInfo* t = Make(1, 1);
   t->SetCellIntProperty(-1, u"Color", 0xFF00FF00, 0, 0);
