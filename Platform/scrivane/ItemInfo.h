@@ -113,6 +113,7 @@ class TCustomZKItemInfo : public TPersistent {
   // The text of a text item; the name of any other item.
   const UnicodeString& GetItemText() const { return FText; }
   void SetItemText(const UnicodeString& V) { FText = V; }
+  void SetItemText(UnicodeString&& V) { FText = std::move(V); }
   // Removes up to Count characters at the 0-based Pos, in place (an edit of a
   // long text costs the move of its tail, not a copy of the whole).
   void EraseItemText(size_t Pos, size_t Count) {

@@ -139,11 +139,15 @@ void TCustomZKData::CheckItemStyles(const TCustomZKItemInfo& Item) const {
 
 TCustomZKItemInfo* TCustomZKData::InsertItem(int Index, const UnicodeString& Text,
                                              std::unique_ptr<TCustomZKItemInfo> Item) {
+  return InsertItemWithText(Index, Text, std::move(Item));
+}
+
+TCustomZKItemInfo* TCustomZKData::InsertItemWithText(int Index, UnicodeString Text,
+                                                     std::unique_ptr<TCustomZKItemInfo> Item) {
   if (!Item) throw EArgumentException(u"No item to insert");
   if (Index < 0 || Index > GetItemCount()) IndexError(Index);
-  UnicodeString text = Text;
-  Item->Inserting(this, text, false);
-  Item->SetItemText(text);
+  Item->Inserting(this, Text, false);
+  Item->SetItemText(std::move(Text));
   if (Index == 0) {
     // Item 0 always starts a paragraph; without a style of its own it takes
     // the style of the paragraph it now stands before.
@@ -176,7 +180,7 @@ TCustomZKItemInfo* TCustomZKData::InsertItem(int Index, const UnicodeString& Tex
 TCustomZKItemInfo* TCustomZKData::InsertItem(int Index, std::unique_ptr<TCustomZKItemInfo> Item) {
   if (!Item) throw EArgumentException(u"No item to insert");
   UnicodeString text = Item->GetItemText();
-  return InsertItem(Index, text, std::move(Item));
+  return InsertItemWithText(Index, std::move(text), std::move(Item));
 }
 
 TCustomZKItemInfo* TCustomZKData::AddItem(const UnicodeString& Text, std::unique_ptr<TCustomZKItemInfo> Item) {

@@ -267,6 +267,8 @@ class TCustomZKData : public TPersistent {
   // Raises for style numbers the style does not have (see the header comment).
   void CheckItemStyles(const TCustomZKItemInfo& Item) const;
   bool EnumItemsFrom(const TZKEnumItemsProc& Proc, void*& UserData, int StartItemNo);
+  // InsertItem with the text taken over.
+  TCustomZKItemInfo* InsertItemWithText(int Index, UnicodeString Text, std::unique_ptr<TCustomZKItemInfo> Item);
 
  private:
   std::vector<std::unique_ptr<TCustomZKItemInfo>> FItems;
