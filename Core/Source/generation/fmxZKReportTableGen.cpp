@@ -391,7 +391,14 @@ bool TZKReportTableGenerator::GenerateRuleRows(TZKRowGenerationCustomRule* Rule,
     TZKReportTableItemInfo* Table;
     int32_t Rows = 0, Below = 0;
     ~TUnfilledRows() {
-      if (Rows > 0) Table->GiveEmptyParagraphs(Table->GetRowCount() - Below - Rows, Rows);
+      if (Rows <= 0) return;
+      const int32_t first = std::max<int32_t>(0, Table->GetRowCount() - Below - Rows);
+      const int32_t count = std::min<int32_t>(Rows, Table->GetRowCount() - first);
+      try {
+        Table->GiveEmptyParagraphs(first, count);
+      } catch (...) {
+        // Nothing may leave a destructor; rows left without content stay so.
+      }
     }
   } unfilled{FTable};
   if (known) {
