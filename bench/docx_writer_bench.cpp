@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "BenchMemory.h"
+#include "BenchOrders.h"
 #include "rtl/Stream.h"
 #include "rtl/SysUtils.h"
 #include "scrivane/DocxWriter.h"
@@ -43,21 +44,7 @@
 namespace {
 
 using namespace zk;
-
-// A stream that only counts what it is given.
-class TCountingStream : public TStream {
- public:
-  int64_t Read(void*, int64_t) override { return 0; }
-  int64_t Write(const void*, int64_t Count) override {
-    FSize += Count;
-    return Count;
-  }
-  int64_t Seek(int64_t, TSeekOrigin) override { return FSize; }
-  int64_t GetSize() override { return FSize; }
-
- private:
-  int64_t FSize = 0;
-};
+using namespace zkbench;
 
 const char16_t* CustomerOf(int64_t Id) {
   static const char16_t* const names[] = {u"Zoë Ångström & Co", u"Jürgen Müller", u"Łucja Żółkiewska",
@@ -79,12 +66,6 @@ std::vector<UnicodeString> OrderCells(int64_t I) {
           money(cents),
           money(cents * qty)};
 }
-
-enum { tsBody, tsTitle, tsHeader, tsTotal };
-enum { psBody, psTitle, psRight, psCenter, psTotal };
-const int kColPara[6] = {psRight, psBody, psCenter, psRight, psRight, psRight};
-const TZKStyleLength kColWidth[6] = {64, 206, 100, 50, 80, 90};
-const char16_t* const kHeaders[6] = {u"Id", u"Customer", u"Date", u"Qty", u"Price", u"Amount"};
 
 void SetUpStyles(TZKStyle& Style) {
   TZKTextStyles& text = Style.GetTextStyles();
@@ -116,28 +97,7 @@ std::unique_ptr<TCustomScrivane> OrdersDocument(int64_t Rows) {
   TCustomZKData* d = doc->GetZKData();
   d->AddNLW(u"Orders report", tsTitle, psTitle);
   auto table = TZKTableItemInfo::CreateEx(static_cast<int>(Rows) + 1, 6, d);
-  table->SetBorderWidth(1);
-  table->SetCellBorderWidth(1);
-  table->SetBorderColor(0xFF1A4D7A);
-  table->SetCellBorderColor(0xFFB0BEC5);
-  table->SetCellHPadding(6);
-  table->SetCellVPadding(3);
-  table->SetHeadingRowCount(1);
-  for (int c = 0; c < 6; ++c) {
-    table->SetColWidth(c, kColWidth[c]);
-    TZKTableCellData* head = table->GetCells(0, c);
-    head->Clear();
-    head->AddNLW(kHeaders[c], tsHeader, kColPara[c]);
-    head->SetColor(0xFF1A4D7A);
-  }
-  for (int64_t r = 1; r <= Rows; ++r) {
-    const std::vector<UnicodeString> cells = OrderCells(r);
-    for (int c = 0; c < 6; ++c) {
-      TZKTableCellData* cell = table->GetCells(static_cast<int>(r), c);
-      cell->Clear();
-      cell->AddNLW(cells[static_cast<size_t>(c)], tsBody, kColPara[c]);
-    }
-  }
+  FillOrdersTable(*table, Rows, OrderCells);
   d->AddItem(u"", std::move(table));
   d->AddNLW(u"Total: 123456.78", tsTotal, psTotal);
   return doc;
@@ -168,7 +128,7 @@ std::unique_ptr<TCustomScrivane> ColourDocument(int64_t Rows) {
     for (int c = 0; c < 6; ++c) {
       TZKTableCellData* cell = table->GetCells(static_cast<int>(r), c);
       cell->Clear();
-      cell->AddNLW(cells[static_cast<size_t>(c)], tsBody, kColPara[c]);
+      cell->AddNLW(cells[static_cast<size_t>(c)], tsBody, kOrderColPara[c]);
       const uint32_t shade = static_cast<uint32_t>((r * 37 + c * 101) % 256);
       cell->SetColor(0xFF000000u | (shade << 16) | ((255 - shade) << 8) | 0x80u);
       if ((r + c) % 5 == 0) cell->SetBorderColor(0xFFCC0000u);
@@ -327,14 +287,7 @@ void BM_DeflateLevels(benchmark::State& State) {
   State.counters["ratio_pct"] = 100.0 * static_cast<double>(compressed) / static_cast<double>(body.size());
 }
 
-#define ZK_WRITER_BENCH(fn)            \
-  BENCHMARK(fn)                        \
-      ->RangeMultiplier(10)            \
-      ->Range(1000, 1000000)           \
-      ->ArgName("rows")                \
-      ->Unit(benchmark::kMillisecond)  \
-      ->UseRealTime()                  \
-      ->Complexity(benchmark::oN)
+#define ZK_WRITER_BENCH(fn) ZK_BENCH_THOUSAND_TO_MILLION(fn, "rows")->UseRealTime()
 
 ZK_WRITER_BENCH(BM_OrdersWmlFloor);
 ZK_WRITER_BENCH(BM_OrdersWmlDeflateFloor);

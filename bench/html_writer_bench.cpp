@@ -17,11 +17,11 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchMemory.h"
+#include "BenchOrders.h"
 
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,36 +37,7 @@
 namespace {
 
 using namespace zk;
-
-// A stream that keeps nothing and counts what is written.
-class TCountingStream : public TStream {
- public:
-  int64_t Read(void*, int64_t) override { return 0; }
-  int64_t Write(const void*, int64_t Count) override {
-    FSize += Count;
-    return Count;
-  }
-  int64_t Seek(int64_t, TSeekOrigin) override { return FSize; }
-  int64_t Written() const { return FSize; }
-
- private:
-  int64_t FSize = 0;
-};
-
-double ResidentMiB() {
-  std::ifstream f("/proc/self/status");
-  std::string line;
-  while (std::getline(f, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-  return 0;
-}
-
-enum { tsBody, tsTitle, tsHeader, tsTotal };
-enum { psBody, psTitle, psRight, psCenter, psTotal };
-
-const char16_t* const Headers[] = {u"Id", u"Customer", u"Date", u"Qty", u"Price", u"Amount"};
-const int ColParas[] = {psRight, psBody, psCenter, psRight, psRight, psRight};
-const int ColWidths[] = {64, 206, 100, 50, 80, 90};
+using namespace zkbench;
 
 const char16_t* CustomerOf(int64_t Id) {
   static const char16_t* const names[] = {u"Zoë Ångström",        u"Jürgen Müller", u"Łucja Żółkiewska",
@@ -122,28 +93,7 @@ void BuildReport(TCustomScrivane& Doc, int64_t Orders) {
   d->AddNLW(u"Orders report", tsTitle, psTitle);
   std::unique_ptr<TZKReportTableItemInfo> table =
       TZKReportTableItemInfo::CreateEx(static_cast<int>(Orders + 1), 6, d);
-  table->SetBorderWidth(1);
-  table->SetCellBorderWidth(1);
-  table->SetBorderColor(0xFF1A4D7A);
-  table->SetCellBorderColor(0xFFB0BEC5);
-  table->SetCellHPadding(6);
-  table->SetCellVPadding(3);
-  table->SetHeadingRowCount(1);
-  for (int c = 0; c < 6; ++c) {
-    table->SetColWidth(c, ColWidths[c]);
-    TZKReportTableCellData* head = table->GetReportCells(0, c);
-    head->Clear();
-    head->AddNLW(Headers[c], tsHeader, ColParas[c]);
-    head->SetColor(0xFF1A4D7A);
-  }
-  for (int64_t r = 1; r <= Orders; ++r) {
-    const std::vector<UnicodeString> texts = RowTexts(r);
-    for (int c = 0; c < 6; ++c) {
-      TZKReportTableCellData* cell = table->GetReportCells(static_cast<int>(r), c);
-      cell->Clear();
-      cell->AddNLW(texts[static_cast<size_t>(c)], tsBody, ColParas[c]);
-    }
-  }
+  FillOrdersTable(*table, Orders, RowTexts);
   table->SetProcessed(true);
   d->AddItem(u"", std::move(table));
   d->AddNLW(u"Total: 12345.67", tsTotal, psTotal);
@@ -174,7 +124,7 @@ void SetCounters(benchmark::State& State, int64_t Bytes, double RssBefore, bool 
 
 void BM_SaveHTML(benchmark::State& State) {
   TCustomScrivane& doc = Report(State.range(0));
-  const double before = ResidentMiB();
+  const double before = zkbench::CurrentRssMiB();
   const bool peakReset = zkbench::ResetPeakRss();
   int64_t bytes = 0;
   for (auto _ : State) {
@@ -182,7 +132,7 @@ void BM_SaveHTML(benchmark::State& State) {
     TZKHTMLSavingData saving;
     saving.Title = u"Orders report";
     SaveHTML(doc, out, saving);
-    bytes = out.Written();
+    bytes = out.GetSize();
   }
   SetCounters(State, bytes, before, peakReset);
 }
@@ -190,7 +140,7 @@ void BM_SaveHTML(benchmark::State& State) {
 void BM_SaveHTMLToFile(benchmark::State& State) {
   TCustomScrivane& doc = Report(State.range(0));
   const std::string path = "/tmp/zk_bench_html_" + std::to_string(getpid()) + ".html";
-  const double before = ResidentMiB();
+  const double before = zkbench::CurrentRssMiB();
   const bool peakReset = zkbench::ResetPeakRss();
   int64_t bytes = 0;
   for (auto _ : State) {
@@ -212,7 +162,7 @@ void BM_HTMLFloor(benchmark::State& State) {
   cells.reserve(static_cast<size_t>(orders) * 6);
   for (int64_t r = 1; r <= orders; ++r)
     for (const UnicodeString& t : RowTexts(r)) cells.push_back(UTF8Encode(t));
-  const double before = ResidentMiB();
+  const double before = zkbench::CurrentRssMiB();
   const bool peakReset = zkbench::ResetPeakRss();
   int64_t bytes = 0;
   for (auto _ : State) {
@@ -229,7 +179,7 @@ void BM_HTMLFloor(benchmark::State& State) {
       buf += "<tr>";
       for (int c = 0; c < 6; ++c) {
         buf += "<td class=\"cs1\"><p class=\"ps";
-        buf += static_cast<char>('0' + ColParas[c]);
+        buf += static_cast<char>('0' + kOrderColPara[c]);
         buf += "\"><span class=\"ts0\">";
         for (char ch : cells[static_cast<size_t>(r * 6 + c)]) {
           switch (ch) {
@@ -246,18 +196,12 @@ void BM_HTMLFloor(benchmark::State& State) {
     }
     buf += "</table>\n</body>\n</html>\n";
     flush();
-    bytes = out.Written();
+    bytes = out.GetSize();
   }
   SetCounters(State, bytes, before, peakReset);
 }
 
-#define ZK_HTML_BENCH(fn)             \
-  BENCHMARK(fn)                       \
-      ->RangeMultiplier(10)           \
-      ->Range(1000, 1000000)          \
-      ->ArgName("orders")             \
-      ->Unit(benchmark::kMillisecond) \
-      ->Complexity(benchmark::oN)
+#define ZK_HTML_BENCH(fn) ZK_BENCH_THOUSAND_TO_MILLION(fn, "orders")
 
 ZK_HTML_BENCH(BM_HTMLFloor);
 ZK_HTML_BENCH(BM_SaveHTML);

@@ -40,6 +40,7 @@
 #include <string>
 
 #include "BenchMemory.h"
+#include "BenchOrders.h"
 #include "common/ExampleDatabase.h"
 #include "common/ExampleRun.h"
 #include "generation/fmxZKReportGenerator.h"
@@ -169,18 +170,6 @@ std::string OutputPath(const char* Ext) {
 
 // ---- counters ------------------------------------------------------------------------------------
 
-// Resident set now, in MiB.
-double CurrentRssMiB() {
-  std::FILE* f = std::fopen("/proc/self/status", "r");
-  if (!f) return 0;
-  char line[256];
-  double v = 0;
-  while (std::fgets(line, sizeof line, f))
-    if (std::strncmp(line, "VmRSS:", 6) == 0) v = std::atof(line + 6) / 1024.0;
-  std::fclose(f);
-  return v;
-}
-
 // Times each iteration by hand (manual time), and keeps the largest growth
 // of the resident set over the iterations.
 template <typename Fn>
@@ -193,7 +182,7 @@ void Measure(benchmark::State& State, const char* Ext, Fn Run) {
     // that the growth is this run's.
     malloc_trim(0);
     zkbench::ResetPeakRss();
-    const double before = CurrentRssMiB();
+    const double before = zkbench::CurrentRssMiB();
     const auto t0 = std::chrono::steady_clock::now();
     if (!Run(out)) {
       State.SkipWithError("the report was not produced");
@@ -418,14 +407,7 @@ void BM_OrdersHTMLFloor(benchmark::State& State) {
   Measure(State, ".html", [&](const std::string& Out) { return RunFloor(db, Out, false); });
 }
 
-#define ZK_ORDERS(fn)                 \
-  BENCHMARK(fn)                       \
-      ->RangeMultiplier(10)           \
-      ->Range(1000, 1000000)          \
-      ->ArgName("orders")             \
-      ->UseManualTime()               \
-      ->Unit(benchmark::kMillisecond) \
-      ->Complexity(benchmark::oN)
+#define ZK_ORDERS(fn) ZK_BENCH_THOUSAND_TO_MILLION(fn, "orders")->UseManualTime()
 
 ZK_ORDERS(BM_OrdersWmlFloor);
 ZK_ORDERS(BM_OrdersDocx);

@@ -48,17 +48,6 @@ using namespace zkexample;
 
 // ---- running ------------------------------------------------------------------------------------
 
-double CurrentRssMiB() {
-  std::FILE* f = std::fopen("/proc/self/status", "r");
-  if (!f) return 0;
-  char line[256];
-  double v = 0;
-  while (std::fgets(line, sizeof line, f))
-    if (std::strncmp(line, "VmRSS:", 6) == 0) v = std::atof(line + 6) / 1024.0;
-  std::fclose(f);
-  return v;
-}
-
 // Runs Build (untimed) and the generation over Db (timed) once per
 // iteration; Check tells whether the report is the expected one.
 void Run(benchmark::State& State, const std::string& Db, int64_t Records,
@@ -79,7 +68,7 @@ void Run(benchmark::State& State, const std::string& Db, int64_t Records,
     Build(*doc);
     malloc_trim(0);
     zkbench::ResetPeakRss();
-    const double before = CurrentRssMiB();
+    const double before = zkbench::CurrentRssMiB();
     const auto t0 = std::chrono::steady_clock::now();
     const bool ok = gen.Execute(doc.get(), false);
     const bool expected = ok && errors == 0 && Check(*doc);

@@ -19,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchMemory.h"
+#include "BenchOrders.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -328,13 +329,7 @@ void RunSave(benchmark::State& State, TOutput Output) {
 void BM_SaveDocx(benchmark::State& State) { RunSave(State, otDocx); }
 void BM_SaveHTML(benchmark::State& State) { RunSave(State, otHTML); }
 
-#define ZK_ORDERS_BENCH(fn)        \
-  BENCHMARK(fn)                    \
-      ->RangeMultiplier(10)        \
-      ->Range(1000, 1000000)       \
-      ->ArgName("orders")          \
-      ->Unit(benchmark::kMillisecond) \
-      ->Complexity(benchmark::oN)
+#define ZK_ORDERS_BENCH(fn) ZK_BENCH_THOUSAND_TO_MILLION(fn, "orders")
 
 ZK_ORDERS_BENCH(BM_GenerateFromMemory);
 ZK_ORDERS_BENCH(BM_GenerateFromSQLite);
