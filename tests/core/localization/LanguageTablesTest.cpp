@@ -7,23 +7,14 @@
 #include <utility>
 #include <vector>
 
-#include "generation/fmxZKReportGenerator.h"
+#include "LanguageTablesUtil.h"
 #include "localization/fmxZKReportLocalize.h"
 #include "rtl/SysUtils.h"
 
 using namespace zk;
+using namespace zktest;
 
 namespace {
-
-std::string Utf8(const UnicodeString& S) { return ToUtf8(S); }
-
-const TKXAMessages& TableOf(const char16_t* Language) {
-  TZKReportGenerator Gen;
-  Gen.SetLanguage(Language);
-  return *KXA_GetMessageTable(&Gen);
-}
-
-const TKXAMessages& English() { return TableOf(u"English (US)"); }
 
 // The format arguments of a text as (index, type) pairs in argument order;
 // "%%" is not an argument. Texts without arguments are not format strings.

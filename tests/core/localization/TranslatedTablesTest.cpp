@@ -9,23 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "generation/fmxZKReportGenerator.h"
+#include "LanguageTablesUtil.h"
 #include "localization/fmxZKReportLocalize.h"
 #include "rtl/SysUtils.h"
 
 using namespace zk;
+using namespace zktest;
 
 namespace {
-
-std::string Utf8(const UnicodeString& S) { return ToUtf8(S); }
-
-const TKXAMessages& TableOf(const char16_t* Language) {
-  TZKReportGenerator Gen;
-  Gen.SetLanguage(Language);
-  return *KXA_GetMessageTable(&Gen);
-}
-
-const TKXAMessages& English() { return TableOf(u"English (US)"); }
 
 const char16_t* const TranslatingLanguages[] = {
     u"German",    u"Spanish",   u"Portuguese (Brazilian)", u"Portuguese (Portuguese)", u"Catalan",
