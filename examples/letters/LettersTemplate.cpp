@@ -1,5 +1,6 @@
 #include "letters/LettersTemplate.h"
 
+#include "common/ExampleStyles.h"
 #include "generation/fmxZKReportDocObject.h"
 #include "scrivane/Scrivane.h"
 #include "scrivane/Style.h"
@@ -26,48 +27,34 @@ enum { psBody, psCentered, psClosing, psRight };
 void SetUpStyles(TZKStyle& Style) {
   TZKTextStyles& text = Style.GetTextStyles();
   text.Clear();
-  TZKTextStyle* body = text.Add();
-  body->SetStyleName(u"Body");
+  TZKTextStyle* body = AddTextStyle(text, u"Body");
   body->SetFontName(u"serif");
   body->SetSize(11);
 
-  TZKTextStyle* title = text.Add();
-  title->Assign(body);
-  title->SetStyleName(u"Title");
+  TZKTextStyle* title = AddTextStyle(text, u"Title", body);
   title->SetSize(20);
   title->SetStyle({zkfsBold});
   title->SetColor(0xFF2E7D32);
 
-  TZKTextStyle* bold = text.Add();
-  bold->Assign(body);
-  bold->SetStyleName(u"Bold");
+  TZKTextStyle* bold = AddTextStyle(text, u"Bold", body);
   bold->SetStyle({zkfsBold});
 
-  TZKTextStyle* small = text.Add();
-  small->SetStyleName(u"Small");
+  TZKTextStyle* small = AddTextStyle(text, u"Small");
   small->SetFontName(u"sans-serif");
   small->SetSize(9);
   small->SetColor(0xFF666666);
 
-  TZKTextStyle* italic = text.Add();
-  italic->Assign(body);
-  italic->SetStyleName(u"Italic");
+  TZKTextStyle* italic = AddTextStyle(text, u"Italic", body);
   italic->SetStyle({zkfsItalic});
 
   TZKParaStyles& para = Style.GetParaStyles();
   para.Clear();
-  TZKParaStyle* bodyPara = para.Add();
-  bodyPara->SetStyleName(u"Body");
-  bodyPara->SetSpaceAfter(8);
-  TZKParaStyle* centered = para.Add();
-  centered->SetStyleName(u"Centered");
+  AddParaStyle(para, u"Body")->SetSpaceAfter(8);
+  TZKParaStyle* centered = AddParaStyle(para, u"Centered");
   centered->SetAlignment(zkaCenter);
   centered->SetSpaceAfter(4);
-  TZKParaStyle* closing = para.Add();
-  closing->SetStyleName(u"Closing");
-  closing->SetSpaceBefore(16);
-  TZKParaStyle* right = para.Add();
-  right->SetStyleName(u"Right");
+  AddParaStyle(para, u"Closing")->SetSpaceBefore(16);
+  TZKParaStyle* right = AddParaStyle(para, u"Right");
   right->SetAlignment(zkaRight);
   right->SetSpaceAfter(12);
 }

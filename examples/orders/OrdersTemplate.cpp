@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "common/ExampleDatabase.h"
+#include "common/ExampleStyles.h"
 #include "generation/fmxZKReportDocObject.h"
 #include "generation/fmxZKReportTable.h"
 #include "generation/fmxZKReportTableRules.h"
@@ -24,42 +25,27 @@ enum { psBody, psTitle, psRight, psCenter, psTotal };
 void SetUpStyles(TZKStyle& Style) {
   TZKTextStyles& text = Style.GetTextStyles();
   text.Clear();
-  TZKTextStyle* body = text.Add();
-  body->SetStyleName(u"Body");
+  TZKTextStyle* body = AddTextStyle(text, u"Body");
   body->SetFontName(u"sans-serif");
   body->SetSize(10);
-  TZKTextStyle* title = text.Add();
-  title->Assign(body);
-  title->SetStyleName(u"Title");
+  TZKTextStyle* title = AddTextStyle(text, u"Title", body);
   title->SetSize(18);
   title->SetStyle({zkfsBold});
   title->SetColor(0xFF1A4D7A);
-  TZKTextStyle* header = text.Add();
-  header->Assign(body);
-  header->SetStyleName(u"Header");
+  TZKTextStyle* header = AddTextStyle(text, u"Header", body);
   header->SetStyle({zkfsBold});
   header->SetColor(TAlphaColors::White);
-  TZKTextStyle* total = text.Add();
-  total->Assign(body);
-  total->SetStyleName(u"Total");
+  TZKTextStyle* total = AddTextStyle(text, u"Total", body);
   total->SetSize(11);
   total->SetStyle({zkfsBold});
 
   TZKParaStyles& para = Style.GetParaStyles();
   para.Clear();
-  para.Add()->SetStyleName(u"Body");
-  TZKParaStyle* titlePara = para.Add();
-  titlePara->SetStyleName(u"Title");
-  titlePara->SetSpaceAfter(12);
-  TZKParaStyle* right = para.Add();
-  right->SetStyleName(u"Right");
-  right->SetAlignment(zkaRight);
-  TZKParaStyle* center = para.Add();
-  center->SetStyleName(u"Center");
-  center->SetAlignment(zkaCenter);
-  TZKParaStyle* totalPara = para.Add();
-  totalPara->SetStyleName(u"Total");
-  totalPara->SetSpaceBefore(10);
+  AddParaStyle(para, u"Body");
+  AddParaStyle(para, u"Title")->SetSpaceAfter(12);
+  AddParaStyle(para, u"Right")->SetAlignment(zkaRight);
+  AddParaStyle(para, u"Center")->SetAlignment(zkaCenter);
+  AddParaStyle(para, u"Total")->SetSpaceBefore(10);
 }
 
 struct TColumn {

@@ -5,6 +5,7 @@
 
 #include "common/ExampleDatabase.h"
 #include "common/ExampleRun.h"
+#include "common/ExampleStyles.h"
 #include "generation/fmxZKReportTable.h"
 #include "generation/fmxZKReportTableRules.h"
 #include "rtl/Stream.h"
@@ -44,48 +45,32 @@ enum { psBody, psTitle, psHeading, psRight, psCenter };
 void SetUpStyles(TZKStyle& Style) {
   TZKTextStyles& text = Style.GetTextStyles();
   text.Clear();
-  TZKTextStyle* body = text.Add();
-  body->SetStyleName(u"Body");
+  TZKTextStyle* body = AddTextStyle(text, u"Body");
   body->SetFontName(u"sans-serif");
   body->SetSize(10);
-  TZKTextStyle* title = text.Add();
-  title->Assign(body);
-  title->SetStyleName(u"Title");
+  TZKTextStyle* title = AddTextStyle(text, u"Title", body);
   title->SetSize(18);
   title->SetStyle({zkfsBold});
   title->SetColor(Navy);
-  TZKTextStyle* heading = text.Add();
-  heading->Assign(body);
-  heading->SetStyleName(u"Heading");
+  TZKTextStyle* heading = AddTextStyle(text, u"Heading", body);
   heading->SetSize(13);
   heading->SetStyle({zkfsBold});
   heading->SetColor(Navy);
-  TZKTextStyle* header = text.Add();
-  header->Assign(body);
-  header->SetStyleName(u"Header");
+  TZKTextStyle* header = AddTextStyle(text, u"Header", body);
   header->SetStyle({zkfsBold});
   header->SetColor(TAlphaColors::White);
-  TZKTextStyle* bold = text.Add();
-  bold->Assign(body);
-  bold->SetStyleName(u"Strong");
+  TZKTextStyle* bold = AddTextStyle(text, u"Strong", body);
   bold->SetStyle({zkfsBold});
 
   TZKParaStyles& para = Style.GetParaStyles();
   para.Clear();
-  para.Add()->SetStyleName(u"Body");
-  TZKParaStyle* titlePara = para.Add();
-  titlePara->SetStyleName(u"Title");
-  titlePara->SetSpaceAfter(6);
-  TZKParaStyle* headingPara = para.Add();
-  headingPara->SetStyleName(u"Heading");
+  AddParaStyle(para, u"Body");
+  AddParaStyle(para, u"Title")->SetSpaceAfter(6);
+  TZKParaStyle* headingPara = AddParaStyle(para, u"Heading");
   headingPara->SetSpaceBefore(14);
   headingPara->SetSpaceAfter(6);
-  TZKParaStyle* right = para.Add();
-  right->SetStyleName(u"Right");
-  right->SetAlignment(zkaRight);
-  TZKParaStyle* center = para.Add();
-  center->SetStyleName(u"Center");
-  center->SetAlignment(zkaCenter);
+  AddParaStyle(para, u"Right")->SetAlignment(zkaRight);
+  AddParaStyle(para, u"Center")->SetAlignment(zkaCenter);
 }
 
 void SetCell(TZKReportTableItemInfo* Table, int Row, int Col, const char16_t* Text, int TextStyle, int Para) {
