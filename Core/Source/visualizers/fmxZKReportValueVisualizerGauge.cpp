@@ -100,19 +100,7 @@ void TZKReportGaugeVisualizer::GetAngles(double& RedAngle, double& YellowAngle, 
 
 TSizeF TZKReportGaugeVisualizer::GetDialSize(const TSizeF& MinCellSize, TZKStyle* AZKStyle, PZKScreenAndDevice PSaD,
                                              float PixelsPerInch) const {
-  const float hm = ZKReportLengthToPixels(GetHMargin(), AZKStyle, PSaD, PixelsPerInch, false);
-  const float vm = ZKReportLengthToPixels(GetVMargin(), AZKStyle, PSaD, PixelsPerInch, true);
-  float w = MinCellSize.cx - 2 * hm, h = MinCellSize.cy - 2 * vm;
-  if (!(w >= 1)) w = 1;
-  if (!(h >= 1)) h = 1;
-  if (FMaxSize > 0) {
-    const float maxW = ZKReportLengthToPixels(FMaxSize, AZKStyle, PSaD, PixelsPerInch, false);
-    const float maxH = ZKReportLengthToPixels(FMaxSize, AZKStyle, PSaD, PixelsPerInch, true);
-    if (maxW < w) w = maxW;
-    if (maxH < h) h = maxH;
-  }
-  EmbedSquare(w, h, w, h, 100, PSaD);
-  return {w, h};
+  return FitPictureBox(*this, FMaxSize, 100, MinCellSize, AZKStyle, PSaD, PixelsPerInch);
 }
 
 TSizeF TZKReportGaugeVisualizer::GetContentSize(const TSizeF& MinCellSize, TZKStyle* AZKStyle, int PixelsPerInch) {

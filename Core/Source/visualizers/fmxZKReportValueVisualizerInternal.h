@@ -52,6 +52,26 @@ inline TAlphaColor VisualizerOutlineColor(bool Gradient, bool LineUsesFillColor,
   return 0xFFC0C0C0;
 }
 
+// The box of a picture drawn in a cell of MinCellSize: the cell less both
+// margins of V (at least one pixel each way), no larger than MaxSize when one
+// is set, then the largest box inside that whose physical width is Percent
+// per cent of its physical height on the device of PSaD.
+inline TSizeF FitPictureBox(const TZKReportCustomValueVisualizer& V, TZKStyleLength MaxSize, int Percent,
+                            const TSizeF& MinCellSize, TZKStyle* AZKStyle, PZKScreenAndDevice PSaD,
+                            float PixelsPerInch) {
+  const float hm = ZKReportLengthToPixels(V.GetHMargin(), AZKStyle, PSaD, PixelsPerInch, false);
+  const float vm = ZKReportLengthToPixels(V.GetVMargin(), AZKStyle, PSaD, PixelsPerInch, true);
+  float w = MinCellSize.cx - 2 * hm, h = MinCellSize.cy - 2 * vm;
+  if (!(w >= 1)) w = 1;
+  if (!(h >= 1)) h = 1;
+  if (MaxSize > 0) {
+    w = std::min(w, ZKReportLengthToPixels(MaxSize, AZKStyle, PSaD, PixelsPerInch, false));
+    h = std::min(h, ZKReportLengthToPixels(MaxSize, AZKStyle, PSaD, PixelsPerInch, true));
+  }
+  TZKReportCustomValueVisualizer::EmbedSquare(w, h, w, h, Percent, PSaD);
+  return {w, h};
+}
+
 // A content size grown, where it must be, so that a Width x Height picture
 // placed in it as GetVisualizerRect places it (the margins on the side of a
 // left/right or top/bottom alignment) lies wholly inside: an exported

@@ -62,15 +62,7 @@ void TZKReportPieVisualizer::SetPenAndBrush(TZKFMXCanvas* ZKCanvas, bool Outline
 
 TSizeF TZKReportPieVisualizer::GetCircleSize(const TSizeF& MinCellSize, TZKStyle* AZKStyle, PZKScreenAndDevice PSaD,
                                              float PixelsPerInch) const {
-  const float hm = ZKReportLengthToPixels(GetHMargin(), AZKStyle, PSaD, PixelsPerInch, false);
-  const float vm = ZKReportLengthToPixels(GetVMargin(), AZKStyle, PSaD, PixelsPerInch, true);
-  float w = std::max(1.0f, MinCellSize.cx - 2 * hm), h = std::max(1.0f, MinCellSize.cy - 2 * vm);
-  if (FMaxSize > 0) {
-    w = std::min(w, ZKReportLengthToPixels(FMaxSize, AZKStyle, PSaD, PixelsPerInch, false));
-    h = std::min(h, ZKReportLengthToPixels(FMaxSize, AZKStyle, PSaD, PixelsPerInch, true));
-  }
-  EmbedSquare(w, h, w, h, 100, PSaD);
-  return {w, h};
+  return FitPictureBox(*this, FMaxSize, 100, MinCellSize, AZKStyle, PSaD, PixelsPerInch);
 }
 
 TSizeF TZKReportPieVisualizer::GetContentSize(const TSizeF& MinCellSize, TZKStyle* AZKStyle, int PixelsPerInch) {

@@ -216,17 +216,7 @@ TSizeF TZKReportColoredShapeVisualizer::GetContentSize(const TSizeF& MinCellSize
 
 TSizeF TZKReportColoredShapeVisualizer::GetShapeBoxSize(const TSizeF& MinCellSize, TZKStyle* AZKStyle,
                                                         PZKScreenAndDevice PSaD, float PixelsPerInch) const {
-  const float hm = ZKReportLengthToPixels(GetHMargin(), AZKStyle, PSaD, PixelsPerInch, false);
-  const float vm = ZKReportLengthToPixels(GetVMargin(), AZKStyle, PSaD, PixelsPerInch, true);
-  float w = MinCellSize.cx - 2 * hm, h = MinCellSize.cy - 2 * vm;
-  if (!(w >= 1)) w = 1;
-  if (!(h >= 1)) h = 1;
-  if (FMaxSize > 0) {
-    w = std::min(w, static_cast<float>(ZKReportLengthToPixels(FMaxSize, AZKStyle, PSaD, PixelsPerInch, false)));
-    h = std::min(h, static_cast<float>(ZKReportLengthToPixels(FMaxSize, AZKStyle, PSaD, PixelsPerInch, true)));
-  }
-  EmbedSquare(w, h, w, h, GetShapeScaleX(), PSaD);
-  return {w, h};
+  return FitPictureBox(*this, FMaxSize, GetShapeScaleX(), MinCellSize, AZKStyle, PSaD, PixelsPerInch);
 }
 
 void TZKReportColoredShapeVisualizer::DisplayValue(TCanvas* Canvas, const TRectF& R, const TSizeF& MinCellSize,

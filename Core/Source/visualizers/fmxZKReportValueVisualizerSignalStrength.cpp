@@ -111,18 +111,10 @@ bool TZKReportSignalStrengthVisualizer::GetPictureSize(const TSizeF& MinCellSize
                                                        PZKScreenAndDevice PSaD, float PixelsPerInch, float& W,
                                                        float& H, float& BW) const {
   const int n = FPartsCount;
-  const float hm = ZKReportLengthToPixels(GetHMargin(), AZKStyle, PSaD, PixelsPerInch, false);
-  const float vm = ZKReportLengthToPixels(GetVMargin(), AZKStyle, PSaD, PixelsPerInch, true);
   const float sp = ZKReportLengthToPixels(FSpacing, AZKStyle, PSaD, PixelsPerInch, false);
   // A physically square picture.
-  float w = MinCellSize.cx - 2 * hm, h = MinCellSize.cy - 2 * vm;
-  if (!(w >= 1)) w = 1;
-  if (!(h >= 1)) h = 1;
-  if (FMaxSize > 0) {
-    w = std::min(w, static_cast<float>(ZKReportLengthToPixels(FMaxSize, AZKStyle, PSaD, PixelsPerInch, false)));
-    h = std::min(h, static_cast<float>(ZKReportLengthToPixels(FMaxSize, AZKStyle, PSaD, PixelsPerInch, true)));
-  }
-  EmbedSquare(w, h, w, h, 100, PSaD);
+  const TSizeF box = FitPictureBox(*this, FMaxSize, 100, MinCellSize, AZKStyle, PSaD, PixelsPerInch);
+  const float w = box.cx, h = box.cy;
   // Whole part widths; the picture shrinks to them.
   const float bwRaw = (w - static_cast<float>(n - 1) * sp) / static_cast<float>(n);
   if (!(bwRaw >= 1) || !IsFiniteNumber(bwRaw)) return false;
