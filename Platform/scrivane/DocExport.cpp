@@ -51,11 +51,19 @@ bool ZKIsSafeLinkTarget(const UnicodeString& Target) {
   return true;
 }
 
-std::string ZK_GetColorHex(TAlphaColor Color, bool ForOOXML) {
-  if (Color == 0) return ForOOXML ? "auto" : "transparent";
+void ZK_AppendColorHex(std::string& Out, TAlphaColor Color, bool ForOOXML) {
+  if (Color == 0) {
+    Out += ForOOXML ? "auto" : "transparent";
+    return;
+  }
   static const char* kDigits = "0123456789ABCDEF";
-  std::string s = ForOOXML ? "" : "#";
-  for (int shift = 20; shift >= 0; shift -= 4) s += kDigits[(Color >> shift) & 15];
+  if (!ForOOXML) Out += '#';
+  for (int shift = 20; shift >= 0; shift -= 4) Out += kDigits[(Color >> shift) & 15];
+}
+
+std::string ZK_GetColorHex(TAlphaColor Color, bool ForOOXML) {
+  std::string s;
+  ZK_AppendColorHex(s, Color, ForOOXML);
   return s;
 }
 

@@ -63,5 +63,7 @@ bool ZKIsSafeLinkTarget(const UnicodeString& Target);
 // (ForOOXML true; the colour 0, "no colour", gives "auto") or as "#RRGGBB"
 // for CSS (ForOOXML false; the colour 0 gives "transparent").
 std::string ZK_GetColorHex(TAlphaColor Color, bool ForOOXML);
+// The same appended to Out, for writers that build their text in place.
+void ZK_AppendColorHex(std::string& Out, TAlphaColor Color, bool ForOOXML);
 
 }  // namespace zk

@@ -37,21 +37,11 @@ std::string Num(int64_t V) { return std::to_string(V); }
 
 std::string Attr(const char* Name, const std::string& Value) { return std::string(" ") + Name + "=\"" + Value + "\""; }
 
-// Numbers and colours appended to XML text without making strings.
+// Numbers appended to XML text without making strings.
 void AppendNum(std::string& S, int64_t V) {
   char buf[24];
   const auto r = std::to_chars(buf, buf + sizeof buf, V);
   S.append(buf, r.ptr);
-}
-
-// The colour as ZK_GetColorHex writes it for OOXML.
-void AppendColorHex(std::string& S, TAlphaColor Color) {
-  if (Color == 0) {
-    S += "auto";
-    return;
-  }
-  static const char* kDigits = "0123456789ABCDEF";
-  for (int shift = 20; shift >= 0; shift -= 4) S += kDigits[(Color >> shift) & 15];
 }
 
 // ---- the writer -------------------------------------------------------------------------------
@@ -420,7 +410,7 @@ class TDocxWriter {
     Out("<w:pBdr><w:bottom w:val=\"single\" w:sz=\"");
     OutNum(eighths);
     Out("\" w:space=\"1\" w:color=\"");
-    AppendColorHex(FOut, Br.GetColor());
+    ZK_AppendColorHex(FOut, Br.GetColor(), true);
     Out("\"/></w:pBdr></w:pPr></w:p>");
   }
 
@@ -570,13 +560,13 @@ class TDocxWriter {
     Out(" w:val=\"single\" w:sz=\"");
     OutNum(eighths);
     Out("\" w:space=\"0\" w:color=\"");
-    AppendColorHex(FOut, Color ? Color : 0xFF000000u);
+    ZK_AppendColorHex(FOut, Color ? Color : 0xFF000000u, true);
     Out("\"/>");
   }
 
   void OutShading(TAlphaColor Color) {
     Out("<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"");
-    AppendColorHex(FOut, Color);
+    ZK_AppendColorHex(FOut, Color, true);
     Out("\"/>");
   }
 

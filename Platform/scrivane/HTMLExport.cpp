@@ -101,11 +101,8 @@ void AppendNum(std::string& Out, int64_t V) {
 
 // Appends the CSS form of a colour (see ZKColorToCSS).
 void AppendColorCSS(std::string& Out, TAlphaColor Color) {
-  if (Color == 0) {
-    Out.append("transparent", 11);
-    return;
-  }
-  if (TAlphaColorRec::A(Color) != 255) {
+  // The colour 0 is "transparent", an opaque one "#RRGGBB".
+  if (Color != 0 && TAlphaColorRec::A(Color) != 255) {
     char buf[48];
     const unsigned r = TAlphaColorRec::R(Color), g = TAlphaColorRec::G(Color), b = TAlphaColorRec::B(Color),
                    a = TAlphaColorRec::A(Color);
@@ -113,10 +110,7 @@ void AppendColorCSS(std::string& Out, TAlphaColor Color) {
     Out.append(buf, static_cast<size_t>(len));
     return;
   }
-  static const char hex[] = "0123456789ABCDEF";
-  char buf[7] = {'#'};
-  for (int k = 0; k < 6; ++k) buf[1 + k] = hex[(Color >> (20 - 4 * k)) & 15];
-  Out.append(buf, 7);
+  ZK_AppendColorHex(Out, Color, false);
 }
 
 }  // namespace
