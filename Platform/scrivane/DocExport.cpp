@@ -51,6 +51,23 @@ bool ZKIsSafeLinkTarget(const UnicodeString& Target) {
   return true;
 }
 
+std::string ZKPercentEncode(std::string_view Utf8, std::string_view Extra) {
+  static const char* kDigits = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(Utf8.size());
+  for (const char ch : Utf8) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c <= 0x20 || c >= 0x7F || Extra.find(ch) != std::string_view::npos) {
+      out += '%';
+      out += kDigits[c >> 4];
+      out += kDigits[c & 15];
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
 void ZK_AppendColorHex(std::string& Out, TAlphaColor Color, bool ForOOXML) {
   if (Color == 0) {
     Out += ForOOXML ? "auto" : "transparent";

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "fmx/Types.h"
 #include "rtl/UString.h"
@@ -58,6 +59,11 @@ bool ZKGetRTFObjectId(TCustomZKData& ZKData, int ItemNo, int& Id);
 // is read as browsers read it: blanks and control characters around the
 // target, and tabs and line breaks inside it, do not count.
 bool ZKIsSafeLinkTarget(const UnicodeString& Target);
+
+// UTF-8 bytes of a link target or file location with blanks, control
+// characters, bytes outside ASCII and the bytes in Extra percent-encoded
+// ("%XX", upper case), so that the exports can quote them.
+std::string ZKPercentEncode(std::string_view Utf8, std::string_view Extra = std::string_view());
 
 // A colour as six hexadecimal digits "RRGGBB" (upper case) for OOXML
 // (ForOOXML true; the colour 0, "no colour", gives "auto") or as "#RRGGBB"

@@ -508,16 +508,7 @@ class TDocxWriter {
     if (Target.empty() || !ZKIsSafeLinkTarget(Target)) return std::string();
     const UnicodeString t = Trim(Target);
     if (t[0] == u'#') return "<w:hyperlink w:anchor=\"" + ZK_MakeOOXMLStrW(t.substr(1)) + "\">";
-    std::string url;
-    for (unsigned char c : UTF8Encode(t)) {
-      if (c <= 0x20 || c >= 0x7F) {
-        url += '%';
-        url += "0123456789ABCDEF"[c >> 4];
-        url += "0123456789ABCDEF"[c & 15];
-      } else {
-        url += static_cast<char>(c);
-      }
-    }
+    const std::string url = ZKPercentEncode(UTF8Encode(t));
     auto [at, added] = FLinkIds.emplace(url, FLinkIds.size() + 1);
     if (added) FLinkOrder.push_back(&at->first);
     return "<w:hyperlink r:id=\"lrId" + Num(static_cast<int64_t>(at->second)) + "\">";

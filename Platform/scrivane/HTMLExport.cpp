@@ -172,19 +172,7 @@ std::string CSSFontFamily(const UnicodeString& Name) {
 
 // A URL for src and href attributes: spaces and characters outside ASCII
 // percent-encoded, then escaped for the attribute.
-std::string URLAttr(const std::string& Url) {
-  std::string out;
-  for (unsigned char c : Url) {
-    if (c <= 0x20 || c >= 0x7F) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "%%%02X", c);
-      out += buf;
-    } else {
-      out.push_back(static_cast<char>(c));
-    }
-  }
-  return ZKHTMLEscape(UTF8ToString(out));
-}
+std::string URLAttr(const std::string& Url) { return ZKHTMLEscape(UTF8ToString(ZKPercentEncode(Url))); }
 
 // A saved picture's location (a file name relative to the page, or a data
 // URI) for url('...') in a style attribute. Every byte that could end the
@@ -194,20 +182,7 @@ std::string URLAttr(const std::string& Url) {
 // controls and bytes outside ASCII) is percent-encoded, so that the url
 // always names the file that was saved; data URIs have none of them.
 std::string CSSPictureURL(const std::string& Location) {
-  static const char hex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(Location.size());
-  for (unsigned char c : Location) {
-    if (c <= 0x20 || c >= 0x7F || c == '\'' || c == '"' || c == '(' || c == ')' || c == '\\' || c == '%' ||
-        c == '#' || c == '?') {
-      out.push_back('%');
-      out.push_back(hex[c >> 4]);
-      out.push_back(hex[c & 15]);
-    } else {
-      out.push_back(static_cast<char>(c));
-    }
-  }
-  return ZKHTMLEscape(UTF8ToString(out));
+  return ZKHTMLEscape(UTF8ToString(ZKPercentEncode(Location, "'\"()\\%#?")));
 }
 
 std::string Base64(const std::vector<uint8_t>& B) {

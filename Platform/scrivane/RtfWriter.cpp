@@ -533,16 +533,7 @@ class TRtfWriter {
     UnicodeString t = Trim(Target);
     const bool fragment = !t.empty() && t[0] == u'#';
     if (fragment) t.erase(0, 1);
-    std::string url;
-    for (unsigned char c : UTF8Encode(t)) {
-      if (c <= 0x20 || c >= 0x7F || c == '"' || c == '\\') {
-        url += '%';
-        url += "0123456789ABCDEF"[c >> 4];
-        url += "0123456789ABCDEF"[c & 15];
-      } else {
-        url += static_cast<char>(c);
-      }
-    }
+    const std::string url = ZKPercentEncode(UTF8Encode(t), "\"\\");
     return std::string("{\\field{\\*\\fldinst{HYPERLINK ") + (fragment ? "\\\\l " : "") + "\"" +
            ZKRTFText(UTF8ToString(url)) + "\"}}{\\fldrslt";
   }

@@ -43,6 +43,24 @@ INSTANTIATE_TEST_SUITE_P(
                       TTargetCase{u"file:///etc/passwd", false}, TTargetCase{u"c:\\windows", false},
                       TTargetCase{u"", false}, TTargetCase{u"   ", false}));
 
+// Blanks, controls, bytes outside ASCII and the caller's extra bytes become
+// "%XX"; everything else stays as it is.
+TEST(PercentEncodeTest, EncodesBlanksControlsHighBytesAndTheExtraBytes) {
+  struct TCase {
+    std::string In, Extra, Out;
+  };
+  const TCase cases[] = {
+      {"https://example.invalid/a?b=c#d", "", "https://example.invalid/a?b=c#d"},
+      {std::string("a b\tc\x7F\x01", 7), "", "a%20b%09c%7F%01"},
+      {std::string("a\0b", 3), "", "a%00b"},
+      {"\xC3\xA9t\xC3\xA9", "", "%C3%A9t%C3%A9"},
+      {"a\"b\\c'd(e)f%g#h?i", "\"\\", "a%22b%5Cc'd(e)f%g#h?i"},
+      {"a\"b\\c'd(e)f%g#h?i", "'\"()\\%#?", "a%22b%5Cc%27d%28e%29f%25g%23h%3Fi"},
+      {"", "%", ""},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(ZKPercentEncode(c.In, c.Extra), c.Out) << c.In;
+}
+
 // A paragraph "before <link> after" whose middle run is in a jump style with
 // the given target, and a picture linked to the same target.
 class LinkExportTest : public ::testing::Test, public test::TDocFixture {
