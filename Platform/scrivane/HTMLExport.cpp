@@ -1,5 +1,6 @@
 #include "scrivane/HTMLExport.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -84,13 +85,17 @@ char* EscapeHTMLTo(char* Out, UnicodeStringView S, size_t& I, size_t End) {
   return Out;
 }
 
-// Appends S escaped for HTML content and attribute values, as UTF-8.
+// Appends S escaped for HTML content and attribute values, as UTF-8. The
+// text is escaped a stretch at a time through a small buffer, so that a long
+// one (a picture's data URI) takes no more room than its escaped form rather
+// than the most it could take.
 void AppendHTMLEscaped(std::string& Out, UnicodeStringView S) {
-  const size_t at = Out.size();
-  Out.resize(at + S.size() * kMaxEscapedPerUnit);
-  size_t i = 0;
-  char* end = EscapeHTMLTo(Out.data() + at, S, i, S.size());
-  Out.resize(static_cast<size_t>(end - Out.data()));
+  constexpr size_t kUnits = 512;
+  char buf[(kUnits + 1) * kMaxEscapedPerUnit];
+  for (size_t i = 0; i < S.size();) {
+    const char* end = EscapeHTMLTo(buf, S, i, std::min(S.size(), i + kUnits));
+    Out.append(buf, static_cast<size_t>(end - buf));
+  }
 }
 
 void AppendNum(std::string& Out, int64_t V) {

@@ -236,6 +236,20 @@ TEST(HtmlEscapeTest, LongTextsArriveWholeInThePage) {
   EXPECT_NE(Html(doc, sd).find("<span class=\"ts0\">" + ZKHTMLEscape(text) + "</span>"), std::string::npos);
 }
 
+// Escaping a long text on its own: surrogate pairs that straddle any
+// stretch boundary of the escaper stay whole, and nothing is lost or repeated.
+TEST(HtmlEscapeTest, LongTextsEscapeWholeOnTheirOwn) {
+  UnicodeString text;
+  std::string expected;
+  for (int k = 0; k < 64; ++k) {
+    text += UnicodeString(static_cast<size_t>(500 + k), u'a');
+    text += u"\U0001F600&\u00E9\u0001";
+    expected += std::string(static_cast<size_t>(500 + k), 'a');
+    expected += "\xF0\x9F\x98\x80&amp;\xC3\xA9&#xFFFD;";
+  }
+  EXPECT_EQ(ZKHTMLEscape(text), expected);
+}
+
 TEST(HtmlEscapeTest, TextAttributesAndCSSStringsAreEscaped) {
   EXPECT_EQ(ZKHTMLEscape(u"<a href='x'>&\"</a>\u0001\t"), "&lt;a href=&#39;x&#39;&gt;&amp;&quot;&lt;/a&gt;&#xFFFD;\t");
   // Noncharacters, like control characters, are not HTML text; their
