@@ -1047,7 +1047,7 @@ class TRtfReader {
     }
     std::vector<TZKStyleLength> widths;
     int64_t last = left0;
-    for (int e : edges) {
+    for (int64_t e : edges) {
       widths.push_back(std::max<TZKStyleLength>(0, FBuilder.FromTwips(e - last)));
       last = e;
     }

@@ -264,6 +264,17 @@ TEST_F(RtfReaderTest, HugeCellEdgesAreClamped) {
   }
 }
 
+// Cells without an edge of their own after an edge at the end of the 32-bit
+// range still get an inch each.
+TEST_F(RtfReaderTest, CellsAfterTheLastEdgeGetAnInchPastThe32BitRange) {
+  Load("{\\rtf1\\trowd\\cellx2147483647\\pard\\intbl a\\cell b\\cell c\\cell\\row}");
+  auto* t = ObjectAs<TZKTableItemInfo>(Data.GetItem(0));
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(t->GetColCount(), 3);
+  EXPECT_EQ(t->GetColWidth(1), 96);  // 1440 twips
+  EXPECT_EQ(t->GetColWidth(2), 96);
+}
+
 // Raised and lowered text at the end of the 32-bit range (the percentage
 // of the font size used to overflow).
 TEST_F(RtfReaderTest, HugeShiftsAreClamped) {
