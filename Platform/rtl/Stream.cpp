@@ -222,6 +222,49 @@ void TStringStream::WriteString(const UnicodeString& S) {
 
 // ---- TFileStream -----------------------------------------------------------------
 
+namespace {
+
+// Reads and writes on a file handle in chunks the system takes, again after
+// an interruption; a write that fails stores the system's reason in Error
+// (when given and not set yet).
+int64_t ReadHandle(int Handle, void* Buffer, int64_t Count) {
+  int64_t done = 0;
+  auto* p = static_cast<uint8_t*>(Buffer);
+  while (done < Count) {
+    size_t chunk = static_cast<size_t>(std::min<int64_t>(Count - done, 1 << 30));
+    ssize_t n = ::read(Handle, p + done, chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += n;
+  }
+  return done;
+}
+
+int64_t WriteHandle(int Handle, const void* Buffer, int64_t Count, int* Error = nullptr) {
+  int64_t done = 0;
+  auto* p = static_cast<const uint8_t*>(Buffer);
+  while (done < Count) {
+    size_t chunk = static_cast<size_t>(std::min<int64_t>(Count - done, 1 << 30));
+    ssize_t n = ::write(Handle, p + done, chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (Error && *Error == 0) *Error = n < 0 ? errno : ENOSPC;
+      break;
+    }
+    done += n;
+  }
+  return done;
+}
+
+int64_t SeekHandle(int Handle, int64_t Offset, TSeekOrigin Origin) {
+  int whence = Origin == soCurrent ? SEEK_CUR : Origin == soEnd ? SEEK_END : SEEK_SET;
+  off_t r = ::lseek(Handle, static_cast<off_t>(Offset), whence);
+  if (r < 0) RaiseInvalidPosition();
+  return static_cast<int64_t>(r);
+}
+
+}  // namespace
+
 TFileStream::TFileStream(const UnicodeString& FileName, uint16_t Mode) : FFileName(FileName) {
   std::string path = UTF8Encode(FileName);
   const bool create = (Mode & 0xFF00) == fmCreate;
@@ -261,38 +304,11 @@ TFileStream::~TFileStream() {
   if (FHandle >= 0) ::close(FHandle);
 }
 
-int64_t TFileStream::Read(void* Buffer, int64_t Count) {
-  int64_t done = 0;
-  auto* p = static_cast<uint8_t*>(Buffer);
-  while (done < Count) {
-    size_t chunk = static_cast<size_t>(std::min<int64_t>(Count - done, 1 << 30));
-    ssize_t n = ::read(FHandle, p + done, chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += n;
-  }
-  return done;
-}
+int64_t TFileStream::Read(void* Buffer, int64_t Count) { return ReadHandle(FHandle, Buffer, Count); }
 
-int64_t TFileStream::Write(const void* Buffer, int64_t Count) {
-  int64_t done = 0;
-  auto* p = static_cast<const uint8_t*>(Buffer);
-  while (done < Count) {
-    size_t chunk = static_cast<size_t>(std::min<int64_t>(Count - done, 1 << 30));
-    ssize_t n = ::write(FHandle, p + done, chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += n;
-  }
-  return done;
-}
+int64_t TFileStream::Write(const void* Buffer, int64_t Count) { return WriteHandle(FHandle, Buffer, Count); }
 
-int64_t TFileStream::Seek(int64_t Offset, TSeekOrigin Origin) {
-  int whence = Origin == soCurrent ? SEEK_CUR : Origin == soEnd ? SEEK_END : SEEK_SET;
-  off_t r = ::lseek(FHandle, static_cast<off_t>(Offset), whence);
-  if (r < 0) RaiseInvalidPosition();
-  return static_cast<int64_t>(r);
-}
+int64_t TFileStream::Seek(int64_t Offset, TSeekOrigin Origin) { return SeekHandle(FHandle, Offset, Origin); }
 
 void TFileStream::SetSize(int64_t NewSize) {
   if (NewSize < 0) RaiseInvalidPosition();
@@ -313,37 +329,9 @@ class TSaveFile : public TStream {
   ~TSaveFile() override {
     if (FHandle >= 0) ::close(FHandle);
   }
-  int64_t Read(void* Buffer, int64_t Count) override {
-    int64_t done = 0;
-    auto* p = static_cast<uint8_t*>(Buffer);
-    while (done < Count) {
-      ssize_t n = ::read(FHandle, p + done, static_cast<size_t>(std::min<int64_t>(Count - done, 1 << 30)));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      done += n;
-    }
-    return done;
-  }
-  int64_t Write(const void* Buffer, int64_t Count) override {
-    int64_t done = 0;
-    auto* p = static_cast<const uint8_t*>(Buffer);
-    while (done < Count) {
-      ssize_t n = ::write(FHandle, p + done, static_cast<size_t>(std::min<int64_t>(Count - done, 1 << 30)));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        if (FError == 0) FError = n < 0 ? errno : ENOSPC;
-        break;
-      }
-      done += n;
-    }
-    return done;
-  }
-  int64_t Seek(int64_t Offset, TSeekOrigin Origin) override {
-    const int whence = Origin == soCurrent ? SEEK_CUR : Origin == soEnd ? SEEK_END : SEEK_SET;
-    const off_t r = ::lseek(FHandle, static_cast<off_t>(Offset), whence);
-    if (r < 0) RaiseInvalidPosition();
-    return static_cast<int64_t>(r);
-  }
+  int64_t Read(void* Buffer, int64_t Count) override { return ReadHandle(FHandle, Buffer, Count); }
+  int64_t Write(const void* Buffer, int64_t Count) override { return WriteHandle(FHandle, Buffer, Count, &FError); }
+  int64_t Seek(int64_t Offset, TSeekOrigin Origin) override { return SeekHandle(FHandle, Offset, Origin); }
   void SetSize(int64_t NewSize) override {
     if (NewSize < 0) RaiseInvalidPosition();
     if (::ftruncate(FHandle, static_cast<off_t>(NewSize)) != 0) {
