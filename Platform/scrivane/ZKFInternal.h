@@ -29,6 +29,9 @@ std::string ZKFHex(const uint8_t* Data, size_t Size);
 bool ZKFUnhex(std::string_view Hex, std::vector<uint8_t>& Out);
 // "props <hex>": the object's property block (published and defined properties).
 std::string ZKFPropsLine(TPersistent& Obj);
+// Reads a property block (the bytes of a "props" line) into Obj; raises
+// EReadError when bytes are left over.
+void ZKFReadProps(const std::vector<uint8_t>& Bytes, TPersistent& Obj);
 
 // Lines collected for a record, counted.
 struct TZKFLines {

@@ -322,13 +322,15 @@ std::vector<uint8_t> TZKFReader::PropsBytes(int Line) const {
   return bytes;
 }
 
+void ZKFReadProps(const std::vector<uint8_t>& Bytes, TPersistent& Obj) {
+  TReadOnlyMemoryStream s(Bytes);
+  TReader r(s);
+  r.ReadProperties(&Obj);
+  if (s.GetPosition() != s.GetSize()) throw EReadError(u"invalid property data");
+}
+
 void TZKFReader::ReadPropsBytes(int Line, const std::vector<uint8_t>& Bytes, TPersistent& Obj) const {
-  Guard(Line, [&] {
-    TReadOnlyMemoryStream s(Bytes);
-    TReader r(s);
-    r.ReadProperties(&Obj);
-    if (s.GetPosition() != s.GetSize()) throw EReadError(u"invalid property data");
-  });
+  Guard(Line, [&] { ZKFReadProps(Bytes, Obj); });
 }
 
 void TZKFReader::ReadPropsLine(int Line, TPersistent& Obj) const { ReadPropsBytes(Line, PropsBytes(Line), Obj); }

@@ -8,7 +8,6 @@
 #include <limits>
 #include <string>
 
-#include "rtl/PropertyStream.h"
 #include "scrivane/ItemRegistry.h"
 #include "scrivane/TableItem.h"
 #include "scrivane/ZKF.h"
@@ -139,19 +138,6 @@ std::unique_ptr<TZKTablePart> TZKTableItemInfo::ReadPartFromStream(TStream& Stre
   return part;
 }
 
-namespace {
-
-// Reads stored settings into Obj (they were read once already, into an
-// object of the same class, when the part was made).
-void ReadStoredProps(const std::vector<uint8_t>& Bytes, TPersistent& Obj) {
-  TReadOnlyMemoryStream s(Bytes);
-  TReader r(s);
-  r.ReadProperties(&Obj);
-  if (s.GetPosition() != s.GetSize()) throw EReadError(u"invalid property data");
-}
-
-}  // namespace
-
 void TZKTableItemInfo::PastePartEx(TZKTablePart& Part, int Row, int Col, bool WholeRows, bool Move) {
   auto* scratch = ObjectAs<TZKTableItemInfo>(Part.FScratch.get());
   const int rows = Part.FRows, cols = Part.FCols;
@@ -175,8 +161,7 @@ void TZKTableItemInfo::PastePartEx(TZKTablePart& Part, int Row, int Col, bool Wh
       TZKTableCellData* to = GetCells(Row + r, Col + c);
       to->ResetProperties();
       to->Clear();
-      ReadStoredProps(Part.FCellProps[static_cast<size_t>(r) * static_cast<size_t>(cols) + static_cast<size_t>(c)],
-                      *to);
+      ZKFReadProps(Part.FCellProps[static_cast<size_t>(r) * static_cast<size_t>(cols) + static_cast<size_t>(c)], *to);
       if (own != units) to->ConvertCellUnits(units, own);
       if (Move) to->MoveItemsFrom(*from);
       else to->AppendItemsFrom(*from);
@@ -192,7 +177,7 @@ void TZKTableItemInfo::PastePartEx(TZKTablePart& Part, int Row, int Col, bool Wh
   } else {
     for (int c = 0; c < cols; ++c) SetColWidth(Col + c, scratch->GetColWidth(c));
   }
-  if (Part.FHasSettings) ReadStoredProps(Part.FSettings, *this);
+  if (Part.FHasSettings) ZKFReadProps(Part.FSettings, *this);
 }
 
 }  // namespace zk
