@@ -427,31 +427,49 @@ bool ParseLength(const std::string& Text, double Em, double& Pixels) {
   return true;
 }
 
+// The words of a CSS value between blanks, at most Max of them.
+std::vector<std::string> CssWords(std::string_view V, size_t Max) {
+  std::vector<std::string> out;
+  size_t at = 0;
+  while (at < V.size() && out.size() < Max) {
+    while (at < V.size() && IsSpace(static_cast<unsigned char>(V[at]))) ++at;
+    size_t end = at;
+    while (end < V.size() && !IsSpace(static_cast<unsigned char>(V[end]))) ++end;
+    if (end > at) out.emplace_back(V.substr(at, end - at));
+    at = end;
+  }
+  return out;
+}
+
+// The sides of a box shorthand (margin, padding) in pixels: one to four
+// lengths, top, right, bottom, left as CSS repeats them; a word that is no
+// length counts 0. Returns how many lengths the value gives (0: none).
+int BoxSides(const std::string& Value, double Em, double (&Sides)[4]) {
+  double v[4] = {0, 0, 0, 0};
+  const std::vector<std::string> words = CssWords(Value, 4);
+  const int n = static_cast<int>(words.size());
+  for (int i = 0; i < n; ++i)
+    if (!ParseLength(words[static_cast<size_t>(i)], Em, v[i])) v[i] = 0;
+  Sides[0] = v[0];
+  Sides[1] = n > 1 ? v[1] : v[0];
+  Sides[2] = n > 2 ? v[2] : v[0];
+  Sides[3] = n > 3 ? v[3] : Sides[1];
+  return n;
+}
+
 // The room a table cell's box takes beside its content, in pixels: its left
 // and right padding and borders as its declarations give them.
 double HorizontalBoxOfCell(const std::map<std::string, std::string>& Css) {
-  auto tokens = [](const std::string& V) {
-    std::vector<std::string> out;
-    size_t at = 0;
-    while (at < V.size() && out.size() < 8) {
-      while (at < V.size() && IsSpace(static_cast<unsigned char>(V[at]))) ++at;
-      size_t end = at;
-      while (end < V.size() && !IsSpace(static_cast<unsigned char>(V[end]))) ++end;
-      if (end > at) out.push_back(V.substr(at, end - at));
-      at = end;
-    }
-    return out;
-  };
   auto length = [](const std::string& V) {
     double px = 0;
     return ParseLength(V, 16, px) && px > 0 ? px : 0.0;
   };
   double padLeft = 0, padRight = 0;
   if (auto it = Css.find("padding"); it != Css.end()) {
-    const std::vector<std::string> t = tokens(it->second);
-    if (!t.empty()) {
-      padRight = length(t[t.size() > 1 ? 1 : 0]);
-      padLeft = length(t[t.size() > 3 ? 3 : (t.size() > 1 ? 1 : 0)]);
+    double sides[4];
+    if (BoxSides(it->second, 16, sides) > 0) {
+      padRight = std::max(0.0, sides[1]);
+      padLeft = std::max(0.0, sides[3]);
     }
   }
   if (auto it = Css.find("padding-left"); it != Css.end()) padLeft = length(it->second);
@@ -461,7 +479,7 @@ double HorizontalBoxOfCell(const std::map<std::string, std::string>& Css) {
     auto it = Css.find(Side);
     if (it == Css.end()) it = Css.find("border");
     if (it == Css.end()) return 0.0;
-    for (const std::string& t : tokens(it->second)) {
+    for (const std::string& t : CssWords(it->second, 8)) {
       const std::string v = Lower(t);
       if (v == "none" || v == "hidden") return 0.0;
       if (const double px = length(t); px > 0) return px;
@@ -644,23 +662,9 @@ class THtmlReader {
       } else if (Block && name == "text-align") {
         SetAlign(C, lv);
       } else if (Block && Box && (name == "margin" || name == "padding")) {
-        // One to four lengths: top, right, bottom, left as CSS repeats them.
-        double v[4] = {0, 0, 0, 0};
-        int n = 0;
-        std::string_view rest(value);
-        while (n < 4 && !rest.empty()) {
-          size_t a = 0;
-          while (a < rest.size() && IsSpace(static_cast<unsigned char>(rest[a]))) ++a;
-          size_t b = a;
-          while (b < rest.size() && !IsSpace(static_cast<unsigned char>(rest[b]))) ++b;
-          if (b == a) break;
-          if (!ParseLength(std::string(rest.substr(a, b - a)), EmPixels(C), v[n])) v[n] = 0;
-          ++n;
-          rest = rest.substr(b);
-        }
-        if (n == 0) continue;
-        const double top = v[0], right = n > 1 ? v[1] : v[0], bottom = n > 2 ? v[2] : v[0];
-        const double left = n > 3 ? v[3] : right;
+        double sides[4];
+        if (BoxSides(value, EmPixels(C), sides) == 0) continue;
+        const double top = sides[0], right = sides[1], bottom = sides[2], left = sides[3];
         C.Para.LeftIndent += FBuilder.FromPixels(left);
         C.Para.RightIndent += FBuilder.FromPixels(right);
         if (name == "margin") {

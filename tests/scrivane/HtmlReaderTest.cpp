@@ -149,6 +149,32 @@ TEST_F(HtmlReaderTest, PageBreaksAndIndents) {
   EXPECT_EQ(ParaOf(2).GetLeftIndent(), 40);
 }
 
+// Box shorthands give one to four sides as CSS repeats them: paragraph
+// margins and padding indent, and a column's width loses its first plain
+// cell's padding and borders.
+TEST_F(HtmlReaderTest, BoxShorthandsRepeatTheirSides) {
+  Load("<p style=\"margin:10px 20px 30px 40px\">a</p><p style=\"padding:5px 7px 9px\">b</p>"
+       "<p style=\"margin:6px\">c</p>"
+       "<table><colgroup><col width=100><col width=50><col width=60></colgroup>"
+       "<tr><td style=\"padding:4px 6px;border:1px solid black\">x</td>"
+       "<td style=\"padding:1px 2px 3px 7px\">y</td><td style=\"padding:3px;border-left:none\">z</td></tr>"
+       "</table>");
+  EXPECT_EQ(ParaOf(0).GetLeftIndent(), 40);
+  EXPECT_EQ(ParaOf(0).GetRightIndent(), 20);
+  EXPECT_EQ(ParaOf(0).GetSpaceBefore(), 10);
+  EXPECT_EQ(ParaOf(0).GetSpaceAfter(), 30);
+  EXPECT_EQ(ParaOf(1).GetLeftIndent(), 7);
+  EXPECT_EQ(ParaOf(1).GetRightIndent(), 7);
+  EXPECT_EQ(ParaOf(2).GetLeftIndent(), 6);
+  EXPECT_EQ(ParaOf(2).GetSpaceAfter(), 6);
+  auto* t = ObjectAs<TZKTableItemInfo>(Data.GetItem(3));
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(t->GetColCount(), 3);
+  EXPECT_EQ(t->GetColWidth(0), 86);
+  EXPECT_EQ(t->GetColWidth(1), 41);
+  EXPECT_EQ(t->GetColWidth(2), 54);
+}
+
 struct TEncodingCase {
   std::string Bytes;
   const char16_t* Text;
