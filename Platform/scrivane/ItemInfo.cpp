@@ -35,7 +35,7 @@ void TZKItemAnchor::SetStrAttribute(int Index, const UnicodeString& Value) {
 
 // ---- TCustomZKItemInfo ---------------------------------------------------------
 
-TCustomZKItemInfo::TCustomZKItemInfo(TCustomZKData* ZKData) : FMadeFor(ZKData) {}
+TCustomZKItemInfo::TCustomZKItemInfo(TCustomZKData* ZKData) : FData(ZKData) {}
 
 TCustomZKItemInfo::~TCustomZKItemInfo() = default;
 
@@ -82,11 +82,11 @@ TZKStyle* TCustomZKItemInfo::GetZKStyle() const {
   return d ? d->GetZKStyle() : nullptr;
 }
 
-int TCustomZKItemInfo::GetMyItemNo() const { return FOwnerData ? FOwnerData->IndexOfItem(this) : -1; }
+int TCustomZKItemInfo::GetMyItemNo() const { return FOwned ? FData->IndexOfItem(this) : -1; }
 
 bool TCustomZKItemInfo::IsInEditor() const {
-  if (!FOwnerData) return false;
-  return FOwnerData->GetAbsoluteRootData()->GetFlags().Contains(zkdfEditable);
+  if (!FOwned) return false;
+  return FData->GetAbsoluteRootData()->GetFlags().Contains(zkdfEditable);
 }
 
 bool TCustomZKItemInfo::GetBoolValue(int Prop) const {

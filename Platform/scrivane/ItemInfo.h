@@ -148,9 +148,10 @@ class TCustomZKItemInfo : public TPersistent {
 
   // ---- place ----------------------------------------------------------------
   // The data that holds the item; null while it is in none.
-  TCustomZKData* GetOwnerData() const { return FOwnerData; }
-  // The holding data, or the data the item was made for.
-  TCustomZKData* GetMainZKData() const { return FOwnerData ? FOwnerData : FMadeFor; }
+  TCustomZKData* GetOwnerData() const { return FOwned ? FData : nullptr; }
+  // The holding data; outside a data, the data that last held the item, or
+  // the data it was made for.
+  TCustomZKData* GetMainZKData() const { return FData; }
   // The style of GetMainZKData (null when there is none).
   TZKStyle* GetZKStyle() const;
   // The item's index in its holding data; -1 when it is in none.
@@ -253,12 +254,17 @@ class TCustomZKItemInfo : public TPersistent {
 
  protected:
   friend class TCustomZKData;
-  void SetOwnerData(TCustomZKData* Data) { FOwnerData = Data; }
+  void SetOwnerData(TCustomZKData* Data) {
+    FOwned = Data != nullptr;
+    if (Data) FData = Data;
+  }
 
  private:
   int FStyleNo = 0;
   int FParaNo = 0;
   TZKItemOptions FOptions;
+  // True while FData holds the item (GetOwnerData).
+  bool FOwned = false;
   UnicodeString FText;
   // What few items have is kept apart, made when first set, so that the
   // many items of a generated report stay small.
@@ -278,8 +284,8 @@ class TCustomZKItemInfo : public TPersistent {
   }
   static const TExtras& NoExtras();
   std::unique_ptr<TExtras> FExtras;
-  TCustomZKData* FOwnerData = nullptr;
-  TCustomZKData* FMadeFor = nullptr;
+  // The holding data, the last one or the one made for (GetMainZKData).
+  TCustomZKData* FData = nullptr;
 };
 
 }  // namespace zk

@@ -120,7 +120,7 @@ void TZKTableCellData::ResetProperties() {
   FColor = 0;
   FOpacity = zkOpaque;
   FBorderColor = 0;
-  FVisibleBorders = TZKBorderSides{zkbsdLeft, zkbsdTop, zkbsdRight, zkbsdBottom};
+  FVisibleBorders = AllBorders;
   FVAlign = zkcvaDefault;
   FBestWidth = 0;
   FBestHeight = 0;

@@ -94,10 +94,10 @@ class TZKTableCellData : public TCustomZKData {
   TAlphaColor GetBorderColor() const { return FBorderColor; }
   void SetBorderColor(TAlphaColor V) { FBorderColor = V; }
   // Which sides of the cell border are drawn (Boolean settings per side).
-  TZKBorderSides GetVisibleBorders() const { return FVisibleBorders; }
-  void SetVisibleBorders(TZKBorderSides V) { FVisibleBorders = V; }
-  bool GetVisibleBorder(TZKBorderSide Side) const { return FVisibleBorders.Contains(Side); }
-  void SetVisibleBorder(TZKBorderSide Side, bool V) { FVisibleBorders.Set(Side, V); }
+  TZKBorderSides GetVisibleBorders() const { return TZKBorderSides::FromBits(FVisibleBorders); }
+  void SetVisibleBorders(TZKBorderSides V) { FVisibleBorders = static_cast<uint8_t>(V.Bits()); }
+  bool GetVisibleBorder(TZKBorderSide Side) const { return GetVisibleBorders().Contains(Side); }
+  void SetVisibleBorder(TZKBorderSide Side, bool V) { SetVisibleBorders(GetVisibleBorders().Set(Side, V)); }
   TZKCellVAlign GetVAlign() const { return FVAlign; }
   void SetVAlign(TZKCellVAlign V) { FVAlign = V; }
   // Preferred width and height in style units (0 = automatic).
@@ -136,14 +136,17 @@ class TZKTableCellData : public TCustomZKData {
 
  private:
   friend class TZKTableItemInfo;
-  TZKTableItemInfo* FTable;
+  // A generated table has many cells: the one-byte settings come first, so
+  // that they fill the space the base class leaves at its end.
+  static constexpr uint8_t AllBorders = 0xF;  // the four sides
+  TZKCellVAlign FVAlign = zkcvaDefault;
+  uint8_t FVisibleBorders = AllBorders;  // the bits of TZKBorderSides
   int FRowSpan = 1;
+  TZKTableItemInfo* FTable;
   int FColSpan = 1;
   TAlphaColor FColor = 0;
   TZKOpacity FOpacity = zkOpaque;
   TAlphaColor FBorderColor = 0;
-  TZKBorderSides FVisibleBorders{zkbsdLeft, zkbsdTop, zkbsdRight, zkbsdBottom};
-  TZKCellVAlign FVAlign = zkcvaDefault;
   TZKStyleLength FBestWidth = 0;
   TZKStyleLength FBestHeight = 0;
   // Few cells have a string attribute: it is made when first set.

@@ -179,7 +179,9 @@ TCustomZKItemInfo* TCustomZKData::InsertItemWithText(int Index, UnicodeString Te
 
 TCustomZKItemInfo* TCustomZKData::InsertItem(int Index, std::unique_ptr<TCustomZKItemInfo> Item) {
   if (!Item) throw EArgumentException(u"No item to insert");
-  UnicodeString text = Item->GetItemText();
+  // The item's own text is the text to insert: it is taken over, not copied
+  // (InsertItemWithText gives it back to the item, or the item is freed).
+  UnicodeString text = std::move(Item->FText);
   return InsertItemWithText(Index, std::move(text), std::move(Item));
 }
 
@@ -348,8 +350,7 @@ void TCustomZKData::DeleteItems(int First, int Count) {
 }
 
 void TCustomZKData::Clear() {
-  std::vector<std::unique_ptr<TCustomZKItemInfo>> removed = std::move(FItems);
-  FItems.clear();
+  TZKOwnedVector<TCustomZKItemInfo> removed = std::move(FItems);
   FMarkersDirty = true;
 }
 
@@ -588,6 +589,13 @@ void TCustomZKData::AppendItemsFrom(const TCustomZKData& Source, int First, int 
   if (Count <= 0) return;
   Source.GetItem(First);
   Source.GetItem(First + Count - 1);
+  if (Count == 1) {
+    // A single item (the usual content of a table cell) needs no list.
+    std::unique_ptr<TCustomZKItemInfo> copy = Source.GetItem(First)->Clone(this);
+    CheckItemStyles(*copy);
+    InsertItem(GetItemCount(), std::move(copy));
+    return;
+  }
   // Copy first, insert afterwards: a copy that fails leaves this data unchanged.
   std::vector<std::unique_ptr<TCustomZKItemInfo>> copies;
   copies.reserve(static_cast<size_t>(Count));
@@ -599,8 +607,7 @@ void TCustomZKData::AppendItemsFrom(const TCustomZKData& Source, int First, int 
 void TCustomZKData::MoveItemsFrom(TCustomZKData& Source) {
   if (&Source == this) return;
   for (auto& it : Source.FItems) CheckItemStyles(*it);
-  std::vector<std::unique_ptr<TCustomZKItemInfo>> moved = std::move(Source.FItems);
-  Source.FItems.clear();
+  TZKOwnedVector<TCustomZKItemInfo> moved = std::move(Source.FItems);
   Source.FMarkersDirty = true;
   for (auto& it : moved) {
     it->SetOwnerData(nullptr);

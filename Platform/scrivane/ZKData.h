@@ -34,6 +34,7 @@
 #include "rtl/UString.h"
 #include "scrivane/Graphic.h"
 #include "scrivane/ItemInfo.h"
+#include "scrivane/ItemVector.h"
 #include "scrivane/RootProperties.h"
 #include "scrivane/ScrivaneTypes.h"
 #include "scrivane/Undo.h"
@@ -271,7 +272,7 @@ class TCustomZKData : public TPersistent {
   TCustomZKItemInfo* InsertItemWithText(int Index, UnicodeString Text, std::unique_ptr<TCustomZKItemInfo> Item);
 
  private:
-  std::vector<std::unique_ptr<TCustomZKItemInfo>> FItems;
+  TZKOwnedVector<TCustomZKItemInfo> FItems;
   std::unique_ptr<TZKDataRootProperties> FRootProperties;
   TZKStyle* FStyle = nullptr;
   TZKDataOptions FOptions;
