@@ -101,30 +101,50 @@ TZKDataFlags TZKTableCellData::GetFlags() const {
 
 void TZKTableCellData::Changed() { TCustomZKData::Changed(); }
 
+bool TZKTableCellData::TSettings::IsDefault() const {
+  return RowSpan == 1 && ColSpan == 1 && Color == 0 && Opacity == zkOpaque && BorderColor == 0 && BestWidth == 0 &&
+         BestHeight == 0 && VAlign == zkcvaDefault && VisibleBorders == AllBorders && (!Hint || Hint->empty());
+}
+
+const TZKTableCellData::TSettings& TZKTableCellData::DefaultSettings() {
+  static const TSettings none;
+  return none;
+}
+
+void TZKTableCellData::SetSpans(int RowSpan, int ColSpan) {
+  if (!FSettings && RowSpan == 1 && ColSpan == 1) return;
+  TSettings& s = Settings();
+  s.RowSpan = RowSpan;
+  s.ColSpan = ColSpan;
+  DropDefaultSettings();
+}
+
 void TZKTableCellData::AssignAttributesFrom(TZKTableCellData* Cell, bool IncludeSize, int DivColSpan,
                                             int DivRowSpan) {
   if (!Cell || Cell == this) return;
-  FColor = Cell->FColor;
-  FOpacity = Cell->FOpacity;
-  FBorderColor = Cell->FBorderColor;
-  FVisibleBorders = Cell->FVisibleBorders;
-  FVAlign = Cell->FVAlign;
+  // Two cells with default settings: nothing changes.
+  if (!FSettings && !Cell->FSettings) return;
+  const TSettings& from = Cell->S();
+  TSettings& to = Settings();
+  to.Color = from.Color;
+  to.Opacity = from.Opacity;
+  to.BorderColor = from.BorderColor;
+  to.VisibleBorders = from.VisibleBorders;
+  to.VAlign = from.VAlign;
   SetHint(Cell->GetHint());
   if (IncludeSize) {
-    FBestWidth = DivColSpan > 1 ? Cell->FBestWidth / DivColSpan : Cell->FBestWidth;
-    FBestHeight = DivRowSpan > 1 ? Cell->FBestHeight / DivRowSpan : Cell->FBestHeight;
+    to.BestWidth = DivColSpan > 1 ? from.BestWidth / DivColSpan : from.BestWidth;
+    to.BestHeight = DivRowSpan > 1 ? from.BestHeight / DivRowSpan : from.BestHeight;
   }
+  DropDefaultSettings();
 }
 
 void TZKTableCellData::ResetProperties() {
-  FColor = 0;
-  FOpacity = zkOpaque;
-  FBorderColor = 0;
-  FVisibleBorders = AllBorders;
-  FVAlign = zkcvaDefault;
-  FBestWidth = 0;
-  FBestHeight = 0;
-  FHint.reset();
+  if (!FSettings) return;
+  // The spans belong to the table's grid, not to the settings.
+  const int rs = FSettings->RowSpan, cs = FSettings->ColSpan;
+  FSettings.reset();
+  SetSpans(rs, cs);
 }
 
 const UnicodeString& TZKTableCellData::NoHint() {
@@ -133,8 +153,8 @@ const UnicodeString& TZKTableCellData::NoHint() {
 }
 
 void TZKTableCellData::SetHint(const UnicodeString& V) {
-  if (FHint) *FHint = V;
-  else if (!V.empty()) FHint = std::make_unique<UnicodeString>(V);
+  if (FSettings && FSettings->Hint) *FSettings->Hint = V;
+  else if (!V.empty()) Settings().Hint = std::make_unique<UnicodeString>(V);
 }
 
 void TZKTableCellData::Assign(TPersistent* Source) {
@@ -148,8 +168,10 @@ void TZKTableCellData::Assign(TPersistent* Source) {
 }
 
 void TZKTableCellData::ConvertCellUnits(TZKStyleUnits OldUnits, TZKStyleUnits NewUnits) {
-  FBestWidth = Conv(FBestWidth, OldUnits, NewUnits);
-  FBestHeight = Conv(FBestHeight, OldUnits, NewUnits);
+  if (FSettings) {
+    FSettings->BestWidth = Conv(FSettings->BestWidth, OldUnits, NewUnits);
+    FSettings->BestHeight = Conv(FSettings->BestHeight, OldUnits, NewUnits);
+  }
   ConvertToDifferentUnits(OldUnits, NewUnits);
 }
 
@@ -253,7 +275,7 @@ bool TZKTableItemInfo::GetCellPosition(const TZKTableCellData* Cell, int& Row, i
 void TZKTableItemInfo::Cover(int Row, int Col) {
   TSlot& main = Slot(Row, Col);
   main.DR = main.DC = 0;
-  const int rs = main.Cell->FRowSpan, cs = main.Cell->FColSpan;
+  const int rs = main.Cell->GetRowSpan(), cs = main.Cell->GetColSpan();
   for (int r = Row; r < Row + rs; ++r)
     for (int c = Col; c < Col + cs; ++c) {
       if (r == Row && c == Col) continue;
@@ -307,7 +329,8 @@ void TZKTableItemInfo::InsertRowsEx(int Index, int Count, int CopyIndex, bool Se
   }
   FRows.insert(FRows.begin() + Index, std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
   for (auto [r, c] : grow) {
-    Slot(r, c).Cell->FRowSpan += Count;
+    TZKTableCellData* cell = Slot(r, c).Cell.get();
+    cell->SetSpans(cell->GetRowSpan() + Count, cell->GetColSpan());
     Cover(r, c);
   }
   if (Select) this->Select(Index, 0, Count, FColCount);
@@ -344,7 +367,8 @@ void TZKTableItemInfo::InsertCols(int Index, int Count, int CopyIndex, bool Sele
   FColWidths.insert(FColWidths.begin() + Index, static_cast<size_t>(Count), width);
   FColCount += Count;
   for (auto [r, c] : grow) {
-    Slot(r, c).Cell->FColSpan += Count;
+    TZKTableCellData* cell = Slot(r, c).Cell.get();
+    cell->SetSpans(cell->GetRowSpan(), cell->GetColSpan() + Count);
     Cover(r, c);
   }
   if (Select) this->Select(0, Index, GetRowCount(), Count);
@@ -367,19 +391,19 @@ void TZKTableItemInfo::DeleteRows(int Index, int Count, bool DecreaseHeight, boo
     if (!first.Cell && first.DC == 0 && first.DR > 0) shrink.push_back({Index - first.DR, c});
     for (int r = Index; r < end; ++r) {
       const TSlot& s = Slot(r, c);
-      if (s.Cell && r + s.Cell->FRowSpan > end) moves.push_back({r, c});
+      if (s.Cell && r + s.Cell->GetRowSpan() > end) moves.push_back({r, c});
     }
   }
   for (const TChange& ch : shrink) {
     TZKTableCellData* cell = Slot(ch.Row, ch.Col).Cell.get();
-    const int lastRow = std::min(end, ch.Row + cell->FRowSpan);
-    if (DecreaseHeight) cell->SetBestHeight(ClampLength(int64_t(cell->FBestHeight) - lostHeight(Index, lastRow)));
-    cell->FRowSpan -= lastRow - Index;
+    const int lastRow = std::min(end, ch.Row + cell->GetRowSpan());
+    if (DecreaseHeight) cell->SetBestHeight(ClampLength(int64_t(cell->GetBestHeight()) - lostHeight(Index, lastRow)));
+    cell->SetSpans(cell->GetRowSpan() - (lastRow - Index), cell->GetColSpan());
   }
   for (const TChange& ch : moves) {
     std::unique_ptr<TZKTableCellData> cell = std::move(Slot(ch.Row, ch.Col).Cell);
-    if (DecreaseHeight) cell->SetBestHeight(ClampLength(int64_t(cell->FBestHeight) - lostHeight(ch.Row, end)));
-    cell->FRowSpan = ch.Row + cell->FRowSpan - end;
+    if (DecreaseHeight) cell->SetBestHeight(ClampLength(int64_t(cell->GetBestHeight()) - lostHeight(ch.Row, end)));
+    cell->SetSpans(ch.Row + cell->GetRowSpan() - end, cell->GetColSpan());
     Slot(end, ch.Col).Cell = std::move(cell);
   }
   FRows.erase(FRows.begin() + Index, FRows.begin() + end);
@@ -405,19 +429,19 @@ void TZKTableItemInfo::DeleteCols(int Index, int Count, bool DecreaseWidth, bool
     if (!first.Cell && first.DR == 0 && first.DC > 0) shrink.push_back({r, Index - first.DC});
     for (int c = Index; c < end; ++c) {
       const TSlot& s = Slot(r, c);
-      if (s.Cell && c + s.Cell->FColSpan > end) moves.push_back({r, c});
+      if (s.Cell && c + s.Cell->GetColSpan() > end) moves.push_back({r, c});
     }
   }
   for (const TChange& ch : shrink) {
     TZKTableCellData* cell = Slot(ch.Row, ch.Col).Cell.get();
-    const int lastCol = std::min(end, ch.Col + cell->FColSpan);
-    if (DecreaseWidth) cell->SetBestWidth(ClampLength(int64_t(cell->FBestWidth) - lostWidth(Index, lastCol)));
-    cell->FColSpan -= lastCol - Index;
+    const int lastCol = std::min(end, ch.Col + cell->GetColSpan());
+    if (DecreaseWidth) cell->SetBestWidth(ClampLength(int64_t(cell->GetBestWidth()) - lostWidth(Index, lastCol)));
+    cell->SetSpans(cell->GetRowSpan(), cell->GetColSpan() - (lastCol - Index));
   }
   for (const TChange& ch : moves) {
     std::unique_ptr<TZKTableCellData> cell = std::move(Slot(ch.Row, ch.Col).Cell);
-    if (DecreaseWidth) cell->SetBestWidth(ClampLength(int64_t(cell->FBestWidth) - lostWidth(ch.Col, end)));
-    cell->FColSpan = ch.Col + cell->FColSpan - end;
+    if (DecreaseWidth) cell->SetBestWidth(ClampLength(int64_t(cell->GetBestWidth()) - lostWidth(ch.Col, end)));
+    cell->SetSpans(cell->GetRowSpan(), ch.Col + cell->GetColSpan() - end);
     Slot(ch.Row, end).Cell = std::move(cell);
   }
   for (TRow& row : FRows) row.Slots.erase(row.Slots.begin() + Index, row.Slots.begin() + end);
@@ -432,7 +456,7 @@ bool TZKTableItemInfo::MergeCells(int TopRow, int LeftCol, int ColSpan, int RowS
   if (ColSpan < 1 || RowSpan < 1 || TopRow < 0 || LeftCol < 0) return false;
   if (int64_t(TopRow) + RowSpan > GetRowCount() || int64_t(LeftCol) + ColSpan > FColCount) return false;
   TZKTableCellData* target = Slot(TopRow, LeftCol).Cell.get();
-  if (!target || target->FRowSpan > RowSpan || target->FColSpan > ColSpan) return false;
+  if (!target || target->GetRowSpan() > RowSpan || target->GetColSpan() > ColSpan) return false;
   const int bottom = TopRow + RowSpan, right = LeftCol + ColSpan;
   for (int r = TopRow; r < bottom; ++r)
     for (int c = LeftCol; c < right; ++c) {
@@ -440,9 +464,9 @@ bool TZKTableItemInfo::MergeCells(int TopRow, int LeftCol, int ColSpan, int RowS
       const int mr = r - s.DR, mc = c - s.DC;
       if (mr < TopRow || mc < LeftCol) return false;
       const TZKTableCellData* m = Slot(mr, mc).Cell.get();
-      if (mr + m->FRowSpan > bottom || mc + m->FColSpan > right) return false;
+      if (mr + m->GetRowSpan() > bottom || mc + m->GetColSpan() > right) return false;
     }
-  if (target->FRowSpan == RowSpan && target->FColSpan == ColSpan) return true;
+  if (target->GetRowSpan() == RowSpan && target->GetColSpan() == ColSpan) return true;
   if (MergeContent) {
     bool targetEmpty = target->IsEmptyContent();
     for (int r = TopRow; r < bottom; ++r)
@@ -456,8 +480,7 @@ bool TZKTableItemInfo::MergeCells(int TopRow, int LeftCol, int ColSpan, int RowS
         target->MoveItemsFrom(*cell);
       }
   }
-  target->FRowSpan = RowSpan;
-  target->FColSpan = ColSpan;
+  target->SetSpans(RowSpan, ColSpan);
   Cover(TopRow, LeftCol);
   target->MarkMarkersDirty();
   return true;
@@ -465,8 +488,8 @@ bool TZKTableItemInfo::MergeCells(int TopRow, int LeftCol, int ColSpan, int RowS
 
 void TZKTableItemInfo::UnmergeCells(int Row, int Col) {
   TZKTableCellData* main = GetCells(Row, Col);
-  if (!main || (main->FRowSpan == 1 && main->FColSpan == 1)) return;
-  const int rs = main->FRowSpan, cs = main->FColSpan;
+  if (!main || (main->GetRowSpan() == 1 && main->GetColSpan() == 1)) return;
+  const int rs = main->GetRowSpan(), cs = main->GetColSpan();
   std::vector<std::unique_ptr<TZKTableCellData>> made;
   for (int k = 1; k < rs * cs; ++k) made.push_back(NewCell(main));
   size_t next = 0;
@@ -477,9 +500,9 @@ void TZKTableItemInfo::UnmergeCells(int Row, int Col) {
       s.Cell = std::move(made[next++]);
       s.DR = s.DC = 0;
     }
-  main->SetBestWidth(main->FBestWidth / cs);
-  main->SetBestHeight(main->FBestHeight / rs);
-  main->FRowSpan = main->FColSpan = 1;
+  main->SetBestWidth(main->GetBestWidth() / cs);
+  main->SetBestHeight(main->GetBestHeight() / rs);
+  main->SetSpans(1, 1);
 }
 
 bool TZKTableItemInfo::CanSplitAboveRow(int Row, int Col1, int Col2) const {
@@ -561,7 +584,7 @@ TZKStyleLength TZKTableItemInfo::GetActualColWidth(int Col) const {
   if (w > 0) return w;
   for (int r = 0; r < GetRowCount(); ++r) {
     const TZKTableCellData* cell = Slot(r, Col).Cell.get();
-    if (cell && cell->FColSpan == 1) w = std::max(w, cell->FBestWidth);
+    if (cell && cell->GetColSpan() == 1) w = std::max(w, cell->GetBestWidth());
   }
   return w > 0 ? w : FDefaultColWidth;
 }
@@ -571,7 +594,7 @@ TZKStyleLength TZKTableItemInfo::GetActualRowHeight(int Row) const {
   if (h > 0) return h;
   for (int c = 0; c < FColCount; ++c) {
     const TZKTableCellData* cell = Slot(Row, c).Cell.get();
-    if (cell && cell->FRowSpan == 1) h = std::max(h, cell->FBestHeight);
+    if (cell && cell->GetRowSpan() == 1) h = std::max(h, cell->GetBestHeight());
   }
   return h > 0 ? h : FDefaultRowHeight;
 }
@@ -582,9 +605,9 @@ TRect TZKTableItemInfo::GetCellBounds(int Row, int Col) const {
   int64_t x = int64_t(FBorderWidth) + FBorderHSpacing, y = int64_t(FBorderWidth) + FBorderVSpacing;
   for (int c = 0; c < mc; ++c) x += int64_t(GetActualColWidth(c)) + FCellHSpacing;
   for (int r = 0; r < mr; ++r) y += int64_t(GetActualRowHeight(r)) + FCellVSpacing;
-  int64_t w = int64_t(FCellHSpacing) * (cell->FColSpan - 1), h = int64_t(FCellVSpacing) * (cell->FRowSpan - 1);
-  for (int c = mc; c < mc + cell->FColSpan; ++c) w += GetActualColWidth(c);
-  for (int r = mr; r < mr + cell->FRowSpan; ++r) h += GetActualRowHeight(r);
+  int64_t w = int64_t(FCellHSpacing) * (cell->GetColSpan() - 1), h = int64_t(FCellVSpacing) * (cell->GetRowSpan() - 1);
+  for (int c = mc; c < mc + cell->GetColSpan(); ++c) w += GetActualColWidth(c);
+  for (int r = mr; r < mr + cell->GetRowSpan(); ++r) h += GetActualRowHeight(r);
   return TRect(ClampLength(x), ClampLength(y), ClampLength(x + w), ClampLength(y + h));
 }
 
@@ -787,8 +810,7 @@ void TZKTableItemInfo::Assign(TPersistent* Source) {
         if (from.Cell) {
           to.Cell = CreateCellObject();
           to.Cell->Assign(from.Cell.get());
-          to.Cell->FRowSpan = from.Cell->FRowSpan;
-          to.Cell->FColSpan = from.Cell->FColSpan;
+          to.Cell->SetSpans(from.Cell->GetRowSpan(), from.Cell->GetColSpan());
         }
       }
     }

@@ -82,32 +82,48 @@ class TZKTableCellData : public TCustomZKData {
   explicit TZKTableCellData(TZKTableItemInfo* ATable) : FTable(ATable) {}
 
   TZKTableItemInfo* GetTable() const { return FTable; }
-  int GetRowSpan() const { return FRowSpan; }
-  int GetColSpan() const { return FColSpan; }
+  int GetRowSpan() const { return S().RowSpan; }
+  int GetColSpan() const { return S().ColSpan; }
 
   // Background colour (0 = none) and its opacity.
-  TAlphaColor GetColor() const { return FColor; }
-  void SetColor(TAlphaColor V) { FColor = V; }
-  TZKOpacity GetOpacity() const { return FOpacity; }
-  void SetOpacity(TZKOpacity V) { FOpacity = V < 0 ? 0 : (V > zkOpaque ? zkOpaque : V); }
+  TAlphaColor GetColor() const { return S().Color; }
+  void SetColor(TAlphaColor V) {
+    if (FSettings || V != 0) Settings().Color = V;
+  }
+  TZKOpacity GetOpacity() const { return S().Opacity; }
+  void SetOpacity(TZKOpacity V) {
+    V = V < 0 ? 0 : (V > zkOpaque ? zkOpaque : V);
+    if (FSettings || V != zkOpaque) Settings().Opacity = V;
+  }
   // Border colour; 0 uses the table's cell border colour.
-  TAlphaColor GetBorderColor() const { return FBorderColor; }
-  void SetBorderColor(TAlphaColor V) { FBorderColor = V; }
+  TAlphaColor GetBorderColor() const { return S().BorderColor; }
+  void SetBorderColor(TAlphaColor V) {
+    if (FSettings || V != 0) Settings().BorderColor = V;
+  }
   // Which sides of the cell border are drawn (Boolean settings per side).
-  TZKBorderSides GetVisibleBorders() const { return TZKBorderSides::FromBits(FVisibleBorders); }
-  void SetVisibleBorders(TZKBorderSides V) { FVisibleBorders = static_cast<uint8_t>(V.Bits()); }
+  TZKBorderSides GetVisibleBorders() const { return TZKBorderSides::FromBits(S().VisibleBorders); }
+  void SetVisibleBorders(TZKBorderSides V) {
+    const auto bits = static_cast<uint8_t>(V.Bits());
+    if (FSettings || bits != AllBorders) Settings().VisibleBorders = bits;
+  }
   bool GetVisibleBorder(TZKBorderSide Side) const { return GetVisibleBorders().Contains(Side); }
   void SetVisibleBorder(TZKBorderSide Side, bool V) { SetVisibleBorders(GetVisibleBorders().Set(Side, V)); }
-  TZKCellVAlign GetVAlign() const { return FVAlign; }
-  void SetVAlign(TZKCellVAlign V) { FVAlign = V; }
+  TZKCellVAlign GetVAlign() const { return S().VAlign; }
+  void SetVAlign(TZKCellVAlign V) {
+    if (FSettings || V != zkcvaDefault) Settings().VAlign = V;
+  }
   // Preferred width and height in style units (0 = automatic).
-  TZKStyleLength GetBestWidth() const { return FBestWidth; }
-  void SetBestWidth(TZKStyleLength V) { FBestWidth = V < 0 ? 0 : V; }
-  TZKStyleLength GetBestHeight() const { return FBestHeight; }
-  void SetBestHeight(TZKStyleLength V) { FBestHeight = V < 0 ? 0 : V; }
+  TZKStyleLength GetBestWidth() const { return S().BestWidth; }
+  void SetBestWidth(TZKStyleLength V) {
+    if (FSettings || V > 0) Settings().BestWidth = V < 0 ? 0 : V;
+  }
+  TZKStyleLength GetBestHeight() const { return S().BestHeight; }
+  void SetBestHeight(TZKStyleLength V) {
+    if (FSettings || V > 0) Settings().BestHeight = V < 0 ? 0 : V;
+  }
   // The cell's string attribute (shown as its hint; the report library
   // replaces field codes in it).
-  const UnicodeString& GetHint() const { return FHint ? *FHint : NoHint(); }
+  const UnicodeString& GetHint() const { return FSettings && FSettings->Hint ? *FSettings->Hint : NoHint(); }
   void SetHint(const UnicodeString& V);
 
   // True when the content is nothing or one empty text item.
@@ -136,21 +152,38 @@ class TZKTableCellData : public TCustomZKData {
 
  private:
   friend class TZKTableItemInfo;
-  // A generated table has many cells: the one-byte settings come first, so
-  // that they fill the space the base class leaves at its end.
   static constexpr uint8_t AllBorders = 0xF;  // the four sides
-  TZKCellVAlign FVAlign = zkcvaDefault;
-  uint8_t FVisibleBorders = AllBorders;  // the bits of TZKBorderSides
-  int FRowSpan = 1;
+  // The spans and settings of a cell. The cells of a generated table mostly
+  // have them all at their defaults, so they are kept apart and made when
+  // one is first set to something else: such a cell holds a null pointer.
+  struct TSettings {
+    int RowSpan = 1;
+    int ColSpan = 1;
+    TAlphaColor Color = 0;
+    TZKOpacity Opacity = zkOpaque;
+    TAlphaColor BorderColor = 0;
+    TZKStyleLength BestWidth = 0;
+    TZKStyleLength BestHeight = 0;
+    TZKCellVAlign VAlign = zkcvaDefault;
+    uint8_t VisibleBorders = AllBorders;  // the bits of TZKBorderSides
+    // Few cells have a string attribute: it is made when first set.
+    std::unique_ptr<UnicodeString> Hint;
+    bool IsDefault() const;
+  };
+  const TSettings& S() const { return FSettings ? *FSettings : DefaultSettings(); }
+  TSettings& Settings() {
+    if (!FSettings) FSettings = std::make_unique<TSettings>();
+    return *FSettings;
+  }
+  static const TSettings& DefaultSettings();
+  // Sets the spans (the table keeps them right).
+  void SetSpans(int RowSpan, int ColSpan);
+  // Frees the settings when they are all back at their defaults.
+  void DropDefaultSettings() {
+    if (FSettings && FSettings->IsDefault()) FSettings.reset();
+  }
   TZKTableItemInfo* FTable;
-  int FColSpan = 1;
-  TAlphaColor FColor = 0;
-  TZKOpacity FOpacity = zkOpaque;
-  TAlphaColor FBorderColor = 0;
-  TZKStyleLength FBestWidth = 0;
-  TZKStyleLength FBestHeight = 0;
-  // Few cells have a string attribute: it is made when first set.
-  std::unique_ptr<UnicodeString> FHint;
+  std::unique_ptr<TSettings> FSettings;
   static const UnicodeString& NoHint();
 };
 

@@ -403,13 +403,14 @@ TCustomScrivane* TCustomZKData::GetParentControl() const {
 
 TZKDataRootProperties* TCustomZKData::GetRootProperties() {
   TCustomZKData* root = GetRootData();
-  if (!root->FRootProperties) root->FRootProperties = std::make_unique<TZKDataRootProperties>();
-  return root->FRootProperties.get();
+  TRootPart& part = root->Root();
+  if (!part.Properties) part.Properties = std::make_unique<TZKDataRootProperties>();
+  return part.Properties.get();
 }
 
 TZKStyle* TCustomZKData::GetZKStyle() const {
   if (TCustomZKData* p = GetParentData()) return p->GetZKStyle();
-  return FStyle;
+  return FRoot ? FRoot->Style : nullptr;
 }
 
 TZKDataFlags TCustomZKData::GetFlags() const {

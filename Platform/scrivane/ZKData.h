@@ -193,13 +193,15 @@ class TCustomZKData : public TPersistent {
   // root; null when there is none.
   virtual TZKStyle* GetZKStyle() const;
   // Sets the style of a data without control (not owned). Cells use their table's.
-  void SetZKStyle(TZKStyle* AStyle) { FStyle = AStyle; }
+  void SetZKStyle(TZKStyle* AStyle) {
+    if (FRoot || AStyle) Root().Style = AStyle;
+  }
   // Flags of the data (TZKDataFlag): zkdfRootData for a control's main
   // data, zkdfTableCell for cells, zkdfMarkersLocked while markers are
   // locked, and so on.
   virtual TZKDataFlags GetFlags() const;
-  TZKDataOptions GetOptions() const { return FOptions; }
-  void SetOptions(TZKDataOptions V) { FOptions = V; }
+  TZKDataOptions GetOptions() const { return TZKDataOptions::FromBits(FOptions); }
+  void SetOptions(TZKDataOptions V) { FOptions = static_cast<uint16_t>(V.Bits()); }
   bool GetModified() const { return FModified; }
   void SetModified(bool V) { FModified = V; }
   // Marks the data modified and tells the control of the root. The editing
@@ -273,10 +275,20 @@ class TCustomZKData : public TPersistent {
 
  private:
   TZKOwnedVector<TCustomZKItemInfo> FItems;
-  std::unique_ptr<TZKDataRootProperties> FRootProperties;
-  TZKStyle* FStyle = nullptr;
-  TZKDataOptions FOptions;
+  // What only a data without parent uses (the root properties, a style set
+  // with SetZKStyle) is kept apart, made when first needed, so that the many
+  // cells of a generated table stay small.
+  struct TRootPart {
+    std::unique_ptr<TZKDataRootProperties> Properties;
+    TZKStyle* Style = nullptr;
+  };
+  TRootPart& Root() {
+    if (!FRoot) FRoot = std::make_unique<TRootPart>();
+    return *FRoot;
+  }
+  std::unique_ptr<TRootPart> FRoot;
   int FMarkerLock = 0;
+  uint16_t FOptions = 0;  // the bits of TZKDataOptions
   bool FMarkersDirty = false;
   bool FModified = false;
 };

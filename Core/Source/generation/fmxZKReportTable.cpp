@@ -29,7 +29,7 @@ TZKReportTableItemInfo* TZKReportTableCellData::GetReportTable() const {
 
 int TZKReportTableCellData::GetVisualizerIndex() const {
   TZKReportTableItemInfo* t = GetReportTable();
-  return t ? t->GetBackgroundVisualizers()->FindById(FVisualizerId) : -1;
+  return t ? t->GetBackgroundVisualizers()->FindById(GetVisualizerId()) : -1;
 }
 
 TZKReportCustomValueVisualizer* TZKReportTableCellData::GetVisualizer(int Index) const {
@@ -42,7 +42,7 @@ TZKReportCustomValueVisualizer* TZKReportTableCellData::GetVisualizer(int Index)
 
 int TZKReportTableCellData::GetColorChangerIndex() const {
   TZKReportTableItemInfo* t = GetReportTable();
-  return t ? t->GetBackgroundColorChangers()->FindById(FColorChangerId) : -1;
+  return t ? t->GetBackgroundColorChangers()->FindById(GetColorChangerId()) : -1;
 }
 
 TZKReportColorChangerItem* TZKReportTableCellData::GetColorChanger() const {
@@ -89,15 +89,15 @@ void TZKReportTableCellData::AssignAttributesFrom(TZKTableCellData* Cell, bool I
     if (c == this) return;
     SetDataQuery(c->GetDataQuery());
     SetName(c->GetName());
-    FVisualizerId = c->FVisualizerId;
-    FColorChangerId = c->FColorChangerId;
+    SetVisualizerId(c->GetVisualizerId());
+    SetColorChangerId(c->GetColorChangerId());
     FHighlightColor = c->FHighlightColor;
   }
 }
 
 void TZKReportTableCellData::ResetProperties() {
-  FVisualizerId = ZKNoVisualizerId;
-  FColorChangerId = ZKNoVisualizerId;
+  SetVisualizerId(ZKNoVisualizerId);
+  SetColorChangerId(ZKNoVisualizerId);
   FHighlightColor = DefaultHighlightColor;
   TZKTableCellData::ResetProperties();
 }

@@ -108,10 +108,14 @@ class TZKReportTableCellData : public TZKTableCellData {
   const Variant& GetColorValue() const { return FExtras ? FExtras->ColorValue : SmallValue(FSmallColorValue); }
   void SetColorValue(const Variant& Value) { SetValueOf(Value, FSmallColorValue, &TExtras::ColorValue); }
   // Identifiers of a background visualizer and a colour scale of the table (-1: none).
-  TZKValueVisualizerId GetVisualizerId() const { return FVisualizerId; }
-  void SetVisualizerId(TZKValueVisualizerId Value) { FVisualizerId = Value; }
-  TZKValueVisualizerId GetColorChangerId() const { return FColorChangerId; }
-  void SetColorChangerId(TZKValueVisualizerId Value) { FColorChangerId = Value; }
+  TZKValueVisualizerId GetVisualizerId() const { return X().VisualizerId; }
+  void SetVisualizerId(TZKValueVisualizerId Value) {
+    if (FExtras || Value != ZKNoVisualizerId) Extras().VisualizerId = Value;
+  }
+  TZKValueVisualizerId GetColorChangerId() const { return X().ColorChangerId; }
+  void SetColorChangerId(TZKValueVisualizerId Value) {
+    if (FExtras || Value != ZKNoVisualizerId) Extras().ColorChangerId = Value;
+  }
   // The tint of a cell with a data query in template drawing.
   TAlphaColor GetHighlightAlphaColor() const { return FHighlightColor; }
   void SetHighlightAlphaColor(TAlphaColor Value) { FHighlightColor = Value; }
@@ -158,6 +162,8 @@ class TZKReportTableCellData : public TZKTableCellData {
     UnicodeString Name;
     Variant Value;
     Variant ColorValue;
+    TZKValueVisualizerId VisualizerId = ZKNoVisualizerId;
+    TZKValueVisualizerId ColorChangerId = ZKNoVisualizerId;
   };
   const TExtras& X() const { return FExtras ? *FExtras : NoExtras(); }
   TExtras& Extras();
@@ -168,11 +174,9 @@ class TZKReportTableCellData : public TZKTableCellData {
   static const Variant& SmallValue(TSmallValue V);
   void SetValueOf(const Variant& Value, TSmallValue& Small, Variant TExtras::*Field);
   std::unique_ptr<TExtras> FExtras;
+  TAlphaColor FHighlightColor = DefaultHighlightColor;
   TSmallValue FSmallValue = svEmpty;
   TSmallValue FSmallColorValue = svEmpty;
-  TZKValueVisualizerId FVisualizerId = ZKNoVisualizerId;
-  TZKValueVisualizerId FColorChangerId = ZKNoVisualizerId;
-  TAlphaColor FHighlightColor = DefaultHighlightColor;
 };
 
 // ---- formatting record ---------------------------------------------------------------
