@@ -8,6 +8,7 @@
 #include <limits>
 #include <string>
 
+#include "rtl/PropertyStream.h"
 #include "scrivane/ItemRegistry.h"
 #include "scrivane/TableItem.h"
 #include "scrivane/ZKF.h"
@@ -129,6 +130,20 @@ std::unique_ptr<TZKTablePart> TZKTableItemInfo::ReadPartFromStream(TStream& Stre
         reader.PropsBytes(p + 1);
     p = static_cast<int>(ZKFFieldInt64(cf[5])) + p;
   }
+  // Settings that are all at their defaults are stored as an empty property
+  // list; reading one into a reset cell sets nothing, so it is not kept.
+  std::vector<uint8_t> none;
+  {
+    TBytesStream s;
+    {
+      TWriter w(s);
+      w.WriteProperties(nullptr);
+    }
+    const TBytes b = s.GetBytes();
+    none.assign(b.begin(), b.end());
+  }
+  for (std::vector<uint8_t>& props : part->FCellProps)
+    if (props == none) props.clear();
   if (settings) part->FSettings = reader.PropsBytes(line + 1);
   part->FHasSettings = settings;
   part->FRows = rows;
@@ -147,21 +162,24 @@ void TZKTableItemInfo::PastePartEx(TZKTablePart& Part, int Row, int Col, bool Wh
                          u", " + N(Col) + u")");
   const TZKStyleUnits units = Part.FUnits, own = Part.FOwnUnits;
 
-  // Merged cells of this table that meet the rectangle are split first.
+  // Merged cells of this table that meet the rectangle are split first (the
+  // rectangle was checked against the grid above).
   for (int r = Row; r < Row + rows; ++r)
     for (int c = Col; c < Col + cols; ++c) {
-      int mr = r, mc = c;
-      TZKTableCellData* main = GetMainCell(r, c, mr, mc);
-      if (main && (main->GetRowSpan() > 1 || main->GetColSpan() > 1)) UnmergeCells(mr, mc);
+      const TSlot& s = Slot(r, c);
+      if (s.DR > 0 || s.DC > 0) UnmergeCells(r - s.DR, c - s.DC);
+      else if (s.Cell && (s.Cell->GetRowSpan() > 1 || s.Cell->GetColSpan() > 1)) UnmergeCells(r, c);
     }
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < cols; ++c) {
-      TZKTableCellData* from = scratch->GetCells(r, c);
+      TZKTableCellData* from = scratch->Slot(r, c).Cell.get();
       if (!from) continue;
-      TZKTableCellData* to = GetCells(Row + r, Col + c);
+      TZKTableCellData* to = Slot(Row + r, Col + c).Cell.get();
       to->ResetProperties();
       to->Clear();
-      ZKFReadProps(Part.FCellProps[static_cast<size_t>(r) * static_cast<size_t>(cols) + static_cast<size_t>(c)], *to);
+      const std::vector<uint8_t>& props =
+          Part.FCellProps[static_cast<size_t>(r) * static_cast<size_t>(cols) + static_cast<size_t>(c)];
+      if (!props.empty()) ZKFReadProps(props, *to);
       if (own != units) to->ConvertCellUnits(units, own);
       if (Move) to->MoveItemsFrom(*from);
       else to->AppendItemsFrom(*from);
