@@ -280,6 +280,40 @@ TEST_F(TableTest, TheAttributesOfACellWithoutHintClearTheHint) {
   EXPECT_EQ(b->GetHint(), u"new");
 }
 
+TEST_F(TableTest, ResettingAMergedCellKeepsItsSpansAndDefaultValuesReadBack) {
+  TZKTableItemInfo* t = Make(2, 3);
+  ASSERT_TRUE(t->MergeCells(0, 0, 2, 2, false));
+  TZKTableCellData* m = t->GetCells(0, 0);
+  m->SetColor(TAlphaColors::Red);
+  m->SetVAlign(zkcvaBottom);
+  m->SetHint(u"tip");
+  m->ResetProperties();
+  EXPECT_EQ(Grid(*t), "a2x2 . c | . . f");
+  EXPECT_EQ(m->GetColor(), 0u);
+  EXPECT_EQ(m->GetVAlign(), zkcvaDefault);
+  EXPECT_EQ(m->GetHint(), u"");
+  // Attributes from a cell with defaults take every setting back, not the spans.
+  TZKTableCellData* c = t->GetCells(0, 2);
+  m->SetBestWidth(30);
+  m->SetOpacity(5);
+  m->AssignAttributesFrom(c, true, 1, 1);
+  EXPECT_EQ(m->GetBestWidth(), 0);
+  EXPECT_EQ(m->GetOpacity(), zkOpaque);
+  EXPECT_EQ(m->GetRowSpan(), 2);
+  // Values set to what a new cell has read back as such, after other values.
+  c->SetBorderColor(TAlphaColors::Blue);
+  c->SetBorderColor(0);
+  c->SetVisibleBorders(TZKBorderSides{zkbsdTop});
+  EXPECT_FALSE(c->GetVisibleBorder(zkbsdLeft));
+  c->SetVisibleBorder(zkbsdLeft, true);
+  c->SetVisibleBorder(zkbsdRight, true);
+  c->SetVisibleBorder(zkbsdBottom, true);
+  EXPECT_EQ(c->GetVisibleBorders(), (TZKBorderSides{zkbsdLeft, zkbsdTop, zkbsdRight, zkbsdBottom}));
+  EXPECT_EQ(c->GetBorderColor(), 0u);
+  t->UnmergeCells(0, 0);
+  EXPECT_EQ(Grid(*t), "a _ c | _ _ f");
+}
+
 TEST_F(TableTest, PublishedCellPropertiesCanBeSetByName) {
   TZKTableItemInfo* t = Make(1, 1);
   t->SetCellIntProperty(-1, u"Color", 0xFF00FF00, 0, 0);

@@ -6,6 +6,7 @@
 #include "ScrivaneTestSupport.h"
 #include "scrivane/RectItem.h"
 #include "scrivane/TableItem.h"
+#include "scrivane/TextItem.h"
 
 namespace zk {
 namespace {
@@ -233,6 +234,77 @@ TEST_F(ZKDataTest, ExtractItemHandsTheItemOver) {
   EXPECT_EQ(a->GetItemText(), u"a");
   EXPECT_EQ(a->GetOwnerData(), nullptr);
   EXPECT_EQ(Layout(Data), "|b");
+}
+
+TEST_F(ZKDataTest, TheOnlyItemOfADataCanBeReplacedRemovedAndJoined) {
+  // A data with one item keeps it in place; these steps go from and back to that.
+  Data.AddNLW(u"a", 0, 0);
+  Data.InsertItem(0, u"b", std::make_unique<TZKTextItemInfo>(&Data));
+  EXPECT_EQ(Layout(Data), "|b|a");
+  Data.DeleteItems(0, 1);
+  EXPECT_EQ(Layout(Data), "|a");
+  std::unique_ptr<TCustomZKItemInfo> a = Data.ExtractItem(0);
+  EXPECT_EQ(Data.GetItemCount(), 0);
+  EXPECT_EQ(a->GetOwnerData(), nullptr);
+  EXPECT_EQ(a->GetMainZKData(), &Data);  // outside a data: the one that held it last
+  Data.InsertItem(0, std::move(a));
+  EXPECT_EQ(Data.GetItem(0)->GetOwnerData(), &Data);
+  EXPECT_EQ(Layout(Data), "|a");
+  for (const char16_t* t : {u"c", u"d", u"e"}) Data.AddNLW(t, 0, -1);
+  Data.DeleteItems(1, 3);
+  EXPECT_EQ(Layout(Data), "|a");
+  TCustomZKData other;
+  other.SetZKStyle(Style.get());
+  other.AddNLW(u"x", 0, 0);
+  other.MoveItemsFrom(Data);
+  EXPECT_EQ(Data.GetItemCount(), 0);
+  EXPECT_EQ(Layout(other), "|x|a");
+  EXPECT_EQ(other.GetItem(1)->GetOwnerData(), &other);
+  Data.MoveItemsFrom(other);
+  EXPECT_EQ(Layout(Data), "|x|a");
+  Data.Clear();
+  Data.AddNLW(u"y", 0, 0);
+  EXPECT_EQ(Layout(Data), "|y");
+}
+
+TEST(OwnedVectorTest, InsertsErasesAndMovesFreeEveryObjectOnce) {
+  struct TCounted {
+    explicit TCounted(int V, int& L) : Value(V), Live(L) { ++Live; }
+    ~TCounted() { --Live; }
+    int Value;
+    int& Live;
+  };
+  int live = 0;
+  auto values = [](const TZKOwnedVector<TCounted>& V) {
+    std::string s;
+    for (const auto& p : V) s += std::to_string(p->Value);
+    return s;
+  };
+  {
+    TZKOwnedVector<TCounted> v;
+    v.push_back(std::make_unique<TCounted>(1, live));
+    TZKOwnedVector<TCounted> one = std::move(v);  // the single object moves out of place
+    EXPECT_TRUE(v.empty());
+    EXPECT_EQ(values(one), "1");
+    one.insert(one.begin(), std::make_unique<TCounted>(0, live));
+    one.insert(one.end(), std::make_unique<TCounted>(3, live));
+    one.insert(one.begin() + 2, std::make_unique<TCounted>(2, live));
+    EXPECT_EQ(values(one), "0123");
+    one.erase(one.begin() + 1, one.begin() + 3);
+    EXPECT_EQ(values(one), "03");
+    EXPECT_EQ(live, 2);
+    TZKOwnedVector<TCounted> many = std::move(one);  // the heap block moves
+    EXPECT_TRUE(one.empty());
+    one.push_back(std::make_unique<TCounted>(7, live));
+    many = std::move(one);
+    EXPECT_EQ(values(many), "7");
+    EXPECT_EQ(live, 1);
+    many.pop_back();
+    EXPECT_EQ(live, 0);
+    for (int i = 0; i < 9; ++i) many.push_back(std::make_unique<TCounted>(i, live));
+    EXPECT_EQ(values(many), "012345678");
+  }
+  EXPECT_EQ(live, 0);
 }
 
 TEST_F(ZKDataTest, PlacesOfAStandAloneData) {

@@ -76,6 +76,41 @@ TEST_F(ZKFTableTest, LoadingOverwritesTheCellsThatWereThere) {
   EXPECT_EQ(Table->Cell(2, 0)->GetVisualizerId(), -1);
 }
 
+TEST_F(ZKFTableTest, APartPastedManyTimesGivesIndependentCellsThatCanBeEdited) {
+  Table->Cell(0, 2)->SetColor(0xFF00FF00);
+  TBytesStream s;
+  Table->SaveRowsToStream(s, 0, 1, true);
+  s.SetPosition(0);
+  std::unique_ptr<TZKTablePart> part = Table->ReadPartFromStream(s);
+  ASSERT_TRUE(part);
+  // The target row has settings of its own that the template's default cells do not have.
+  Table->InsertRowsWithoutContent(3, 2);
+  Table->Cell(4, 0)->SetColor(0xFFFF0000);
+  Table->Cell(4, 0)->SetHint(u"old");
+  Table->Cell(4, 1)->SetBestWidth(40);
+  Table->PastePart(*part, 3, 0, true);
+  Table->PastePart(*part, 4, 0, true);
+  EXPECT_EQ(Grid(), "a0 a1 a2|b0 b1 b2|c0 c1 c2|a0 a1 a2|a0 a1 a2|");
+  EXPECT_EQ(Table->Cell(4, 0)->GetColor(), 0u);
+  EXPECT_EQ(Table->Cell(4, 0)->GetHint(), u"");
+  EXPECT_EQ(Table->Cell(4, 1)->GetBestWidth(), 0);
+  EXPECT_EQ(Table->Cell(4, 2)->GetColor(), 0xFF00FF00u);
+  // Editing a pasted cell changes neither the other copies nor the part.
+  TZKTableCellData* pasted = Table->GetCells(3, 1);
+  pasted->SetItemTextW(0, u"changed");
+  pasted->AddNLW(u"more", 0, 0);
+  pasted->SetColor(0xFF0000FF);
+  Table->GetCells(4, 2)->DeleteItems(0, 1);
+  Table->MergeCells(3, 1, 2, 1, true);
+  Table->InsertRows(5, 1, -1);
+  Table->PastePart(*part, 5, 0, true);
+  EXPECT_EQ(Grid(), "a0 a1 a2|b0 b1 b2|c0 c1 c2|a0 changed\r\nmore\r\na2 -|a0 a1 |a0 a1 a2|");
+  EXPECT_EQ(Table->Cell(5, 1)->GetColor(), 0u);
+  EXPECT_EQ(Table->Cell(5, 2)->GetColor(), 0xFF00FF00u);
+  EXPECT_EQ(Table->GetCells(4, 2)->GetItemCount(), 0);
+  EXPECT_EQ(Table->GetCells(5, 1)->GetItem(0)->GetOwnerData(), Table->GetCells(5, 1));
+}
+
 TEST_F(ZKFTableTest, MergesAreCopiedAndMergesInTheWayAreSplit) {
   // Source: a1 spans two columns in row 0. Target rows 1..: b0 b1 merged down two rows.
   Table->MergeCells(0, 1, 2, 1, false);
