@@ -197,8 +197,9 @@ void TZKTableItemInfo::CheckGridSize(int64_t Rows, int64_t Cols) const {
     throw EScrivaneError(u"Table too large (" + Num(Rows) + u" x " + Num(Cols) + u")");
 }
 
-std::unique_ptr<TZKTableCellData> TZKTableItemInfo::CreateCellObject() {
-  TZKTableCellDataClass cls = GetCellClass();
+std::unique_ptr<TZKTableCellData> TZKTableItemInfo::CreateCellObject() { return CreateCellObject(GetCellClass()); }
+
+std::unique_ptr<TZKTableCellData> TZKTableItemInfo::CreateCellObject(const TZKTableCellDataClass& cls) {
   std::unique_ptr<TZKTableCellData> cell = cls.Create ? cls.Create(this) : std::make_unique<TZKTableCellData>(this);
   if (!cell || (cls.Class && !cell->InheritsFrom(cls.Class))) throw EInvalidCast(u"Invalid class typecast");
   cell->FTable = this;
@@ -315,6 +316,7 @@ void TZKTableItemInfo::InsertRowsEx(int Index, int Count, int CopyIndex, bool Se
     r.Height = height;
   }
   std::vector<std::pair<int, int>> grow;  // merged cells crossed by the insertion line
+  const TZKTableCellDataClass cls = WithoutContent ? GetCellClass() : TZKTableCellDataClass();
   for (int c = 0; c < FColCount; ++c) {
     if (Index < GetRowCount() && Slot(Index, c).DR > 0) {
       if (Slot(Index, c).DC == 0) grow.emplace_back(Index - Slot(Index, c).DR, c);
@@ -325,7 +327,11 @@ void TZKTableItemInfo::InsertRowsEx(int Index, int Count, int CopyIndex, bool Se
       int mr, mc;
       src = GetMainCell(CopyIndex, c, mr, mc);
     }
-    for (TRow& r : rows) r.Slots[static_cast<size_t>(c)].Cell = WithoutContent ? CreateCellObject() : NewCell(src);
+    if (WithoutContent) {
+      for (TRow& r : rows) r.Slots[static_cast<size_t>(c)].Cell = CreateCellObject(cls);
+    } else {
+      for (TRow& r : rows) r.Slots[static_cast<size_t>(c)].Cell = NewCell(src);
+    }
   }
   FRows.insert(FRows.begin() + Index, std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
   for (auto [r, c] : grow) {

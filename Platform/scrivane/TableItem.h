@@ -82,42 +82,44 @@ class TZKTableCellData : public TCustomZKData {
   explicit TZKTableCellData(TZKTableItemInfo* ATable) : FTable(ATable) {}
 
   TZKTableItemInfo* GetTable() const { return FTable; }
-  int GetRowSpan() const { return S().RowSpan; }
-  int GetColSpan() const { return S().ColSpan; }
+  int GetRowSpan() const { return FSettings ? FSettings->RowSpan : 1; }
+  int GetColSpan() const { return FSettings ? FSettings->ColSpan : 1; }
 
   // Background colour (0 = none) and its opacity.
-  TAlphaColor GetColor() const { return S().Color; }
+  TAlphaColor GetColor() const { return FSettings ? FSettings->Color : 0; }
   void SetColor(TAlphaColor V) {
     if (FSettings || V != 0) Settings().Color = V;
   }
-  TZKOpacity GetOpacity() const { return S().Opacity; }
+  TZKOpacity GetOpacity() const { return FSettings ? FSettings->Opacity : zkOpaque; }
   void SetOpacity(TZKOpacity V) {
     V = V < 0 ? 0 : (V > zkOpaque ? zkOpaque : V);
     if (FSettings || V != zkOpaque) Settings().Opacity = V;
   }
   // Border colour; 0 uses the table's cell border colour.
-  TAlphaColor GetBorderColor() const { return S().BorderColor; }
+  TAlphaColor GetBorderColor() const { return FSettings ? FSettings->BorderColor : 0; }
   void SetBorderColor(TAlphaColor V) {
     if (FSettings || V != 0) Settings().BorderColor = V;
   }
   // Which sides of the cell border are drawn (Boolean settings per side).
-  TZKBorderSides GetVisibleBorders() const { return TZKBorderSides::FromBits(S().VisibleBorders); }
+  TZKBorderSides GetVisibleBorders() const {
+    return TZKBorderSides::FromBits(FSettings ? FSettings->VisibleBorders : AllBorders);
+  }
   void SetVisibleBorders(TZKBorderSides V) {
     const auto bits = static_cast<uint8_t>(V.Bits());
     if (FSettings || bits != AllBorders) Settings().VisibleBorders = bits;
   }
   bool GetVisibleBorder(TZKBorderSide Side) const { return GetVisibleBorders().Contains(Side); }
   void SetVisibleBorder(TZKBorderSide Side, bool V) { SetVisibleBorders(GetVisibleBorders().Set(Side, V)); }
-  TZKCellVAlign GetVAlign() const { return S().VAlign; }
+  TZKCellVAlign GetVAlign() const { return FSettings ? FSettings->VAlign : zkcvaDefault; }
   void SetVAlign(TZKCellVAlign V) {
     if (FSettings || V != zkcvaDefault) Settings().VAlign = V;
   }
   // Preferred width and height in style units (0 = automatic).
-  TZKStyleLength GetBestWidth() const { return S().BestWidth; }
+  TZKStyleLength GetBestWidth() const { return FSettings ? FSettings->BestWidth : 0; }
   void SetBestWidth(TZKStyleLength V) {
     if (FSettings || V > 0) Settings().BestWidth = V < 0 ? 0 : V;
   }
-  TZKStyleLength GetBestHeight() const { return S().BestHeight; }
+  TZKStyleLength GetBestHeight() const { return FSettings ? FSettings->BestHeight : 0; }
   void SetBestHeight(TZKStyleLength V) {
     if (FSettings || V > 0) Settings().BestHeight = V < 0 ? 0 : V;
   }
@@ -452,6 +454,7 @@ class TZKTableItemInfo : public TCustomZKItemInfo {
   // styles taken from AttributesFrom when given); CreateCellObject without content.
   std::unique_ptr<TZKTableCellData> NewCell(TZKTableCellData* AttributesFrom);
   std::unique_ptr<TZKTableCellData> CreateCellObject();
+  std::unique_ptr<TZKTableCellData> CreateCellObject(const TZKTableCellDataClass& Cls);
   const TSlot& Slot(int Row, int Col) const;
   TSlot& Slot(int Row, int Col);
   void CheckRow(int Row) const;
