@@ -223,7 +223,7 @@ void TZKTableItemInfo::InitCells(int nRows, int nCols) {
   std::vector<TRow> rows(static_cast<size_t>(nRows));
   for (TRow& r : rows) {
     r.Slots.resize(static_cast<size_t>(nCols));
-    for (TSlot& s : r.Slots) s.Cell = NewCell(nullptr);
+    for (TSlot& s : r.Slots) s.SetCell(NewCell(nullptr));
   }
   FRows = std::move(rows);
   FColCount = nCols;
@@ -249,23 +249,23 @@ TZKTableItemInfo::TSlot& TZKTableItemInfo::Slot(int Row, int Col) {
 TZKTableCellData* TZKTableItemInfo::GetCells(int Row, int Col) const {
   CheckRow(Row);
   CheckCol(Col);
-  return Slot(Row, Col).Cell.get();
+  return Slot(Row, Col).Cell();
 }
 
 TZKTableCellData* TZKTableItemInfo::GetMainCell(int Row, int Col, int& MRow, int& MCol) const {
   CheckRow(Row);
   CheckCol(Col);
   const TSlot& s = Slot(Row, Col);
-  MRow = Row - s.DR;
-  MCol = Col - s.DC;
-  return Slot(MRow, MCol).Cell.get();
+  MRow = Row - s.DR();
+  MCol = Col - s.DC();
+  return Slot(MRow, MCol).Cell();
 }
 
 bool TZKTableItemInfo::GetCellPosition(const TZKTableCellData* Cell, int& Row, int& Col) const {
   if (!Cell || Cell->FTable != this) return false;
   for (int r = 0; r < GetRowCount(); ++r)
     for (int c = 0; c < FColCount; ++c)
-      if (Slot(r, c).Cell.get() == Cell) {
+      if (Slot(r, c).Cell() == Cell) {
         Row = r;
         Col = c;
         return true;
@@ -275,15 +275,12 @@ bool TZKTableItemInfo::GetCellPosition(const TZKTableCellData* Cell, int& Row, i
 
 void TZKTableItemInfo::Cover(int Row, int Col) {
   TSlot& main = Slot(Row, Col);
-  main.DR = main.DC = 0;
-  const int rs = main.Cell->GetRowSpan(), cs = main.Cell->GetColSpan();
+  const int rs = main.Cell()->GetRowSpan(), cs = main.Cell()->GetColSpan();
   for (int r = Row; r < Row + rs; ++r)
     for (int c = Col; c < Col + cs; ++c) {
       if (r == Row && c == Col) continue;
       TSlot& s = Slot(r, c);
-      s.Cell.reset();
-      s.DR = r - Row;
-      s.DC = c - Col;
+      s.Cover(r - Row, c - Col);
     }
 }
 
@@ -299,7 +296,7 @@ void TZKTableItemInfo::GiveEmptyParagraphs(int Row, int Count) {
   CheckRow(Row + Count - 1);
   for (int r = Row; r < Row + Count; ++r)
     for (TSlot& s : FRows[static_cast<size_t>(r)].Slots)
-      if (s.Cell && s.Cell->GetItemCount() == 0) s.Cell->AddNLW(u"", 0, 0);
+      if (s.Cell() && s.Cell()->GetItemCount() == 0) s.Cell()->AddNLW(u"", 0, 0);
 }
 
 void TZKTableItemInfo::InsertRowsEx(int Index, int Count, int CopyIndex, bool Select, bool WithoutContent) {
@@ -318,8 +315,8 @@ void TZKTableItemInfo::InsertRowsEx(int Index, int Count, int CopyIndex, bool Se
   std::vector<std::pair<int, int>> grow;  // merged cells crossed by the insertion line
   const TZKTableCellDataClass cls = WithoutContent ? GetCellClass() : TZKTableCellDataClass();
   for (int c = 0; c < FColCount; ++c) {
-    if (Index < GetRowCount() && Slot(Index, c).DR > 0) {
-      if (Slot(Index, c).DC == 0) grow.emplace_back(Index - Slot(Index, c).DR, c);
+    if (Index < GetRowCount() && Slot(Index, c).DR() > 0) {
+      if (Slot(Index, c).DC() == 0) grow.emplace_back(Index - Slot(Index, c).DR(), c);
       continue;  // the new positions are covered by that cell
     }
     TZKTableCellData* src = nullptr;
@@ -328,14 +325,14 @@ void TZKTableItemInfo::InsertRowsEx(int Index, int Count, int CopyIndex, bool Se
       src = GetMainCell(CopyIndex, c, mr, mc);
     }
     if (WithoutContent) {
-      for (TRow& r : rows) r.Slots[static_cast<size_t>(c)].Cell = CreateCellObject(cls);
+      for (TRow& r : rows) r.Slots[static_cast<size_t>(c)].SetCell(CreateCellObject(cls));
     } else {
-      for (TRow& r : rows) r.Slots[static_cast<size_t>(c)].Cell = NewCell(src);
+      for (TRow& r : rows) r.Slots[static_cast<size_t>(c)].SetCell(NewCell(src));
     }
   }
   FRows.insert(FRows.begin() + Index, std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
   for (auto [r, c] : grow) {
-    TZKTableCellData* cell = Slot(r, c).Cell.get();
+    TZKTableCellData* cell = Slot(r, c).Cell();
     cell->SetSpans(cell->GetRowSpan() + Count, cell->GetColSpan());
     Cover(r, c);
   }
@@ -353,8 +350,8 @@ void TZKTableItemInfo::InsertCols(int Index, int Count, int CopyIndex, bool Sele
   for (int r = 0; r < GetRowCount(); ++r) {
     std::vector<TSlot>& ins = added[static_cast<size_t>(r)];
     ins.resize(static_cast<size_t>(Count));
-    if (Index < FColCount && Slot(r, Index).DC > 0) {
-      if (Slot(r, Index).DR == 0) grow.emplace_back(r, Index - Slot(r, Index).DC);
+    if (Index < FColCount && Slot(r, Index).DC() > 0) {
+      if (Slot(r, Index).DR() == 0) grow.emplace_back(r, Index - Slot(r, Index).DC());
       continue;
     }
     TZKTableCellData* src = nullptr;
@@ -362,7 +359,7 @@ void TZKTableItemInfo::InsertCols(int Index, int Count, int CopyIndex, bool Sele
       int mr, mc;
       src = GetMainCell(r, CopyIndex, mr, mc);
     }
-    for (TSlot& s : ins) s.Cell = NewCell(src);
+    for (TSlot& s : ins) s.SetCell(NewCell(src));
   }
   const TZKStyleLength width = CopyIndex >= 0 ? FColWidths[static_cast<size_t>(CopyIndex)] : 0;
   for (int r = 0; r < GetRowCount(); ++r) {
@@ -373,7 +370,7 @@ void TZKTableItemInfo::InsertCols(int Index, int Count, int CopyIndex, bool Sele
   FColWidths.insert(FColWidths.begin() + Index, static_cast<size_t>(Count), width);
   FColCount += Count;
   for (auto [r, c] : grow) {
-    TZKTableCellData* cell = Slot(r, c).Cell.get();
+    TZKTableCellData* cell = Slot(r, c).Cell();
     cell->SetSpans(cell->GetRowSpan(), cell->GetColSpan() + Count);
     Cover(r, c);
   }
@@ -394,23 +391,23 @@ void TZKTableItemInfo::DeleteRows(int Index, int Count, bool DecreaseHeight, boo
   std::vector<TChange> shrink, moves;
   for (int c = 0; c < FColCount; ++c) {
     const TSlot& first = Slot(Index, c);
-    if (!first.Cell && first.DC == 0 && first.DR > 0) shrink.push_back({Index - first.DR, c});
+    if (!first.Cell() && first.DC() == 0 && first.DR() > 0) shrink.push_back({Index - first.DR(), c});
     for (int r = Index; r < end; ++r) {
       const TSlot& s = Slot(r, c);
-      if (s.Cell && r + s.Cell->GetRowSpan() > end) moves.push_back({r, c});
+      if (s.Cell() && r + s.Cell()->GetRowSpan() > end) moves.push_back({r, c});
     }
   }
   for (const TChange& ch : shrink) {
-    TZKTableCellData* cell = Slot(ch.Row, ch.Col).Cell.get();
+    TZKTableCellData* cell = Slot(ch.Row, ch.Col).Cell();
     const int lastRow = std::min(end, ch.Row + cell->GetRowSpan());
     if (DecreaseHeight) cell->SetBestHeight(ClampLength(int64_t(cell->GetBestHeight()) - lostHeight(Index, lastRow)));
     cell->SetSpans(cell->GetRowSpan() - (lastRow - Index), cell->GetColSpan());
   }
   for (const TChange& ch : moves) {
-    std::unique_ptr<TZKTableCellData> cell = std::move(Slot(ch.Row, ch.Col).Cell);
+    std::unique_ptr<TZKTableCellData> cell = Slot(ch.Row, ch.Col).TakeCell();
     if (DecreaseHeight) cell->SetBestHeight(ClampLength(int64_t(cell->GetBestHeight()) - lostHeight(ch.Row, end)));
     cell->SetSpans(ch.Row + cell->GetRowSpan() - end, cell->GetColSpan());
-    Slot(end, ch.Col).Cell = std::move(cell);
+    Slot(end, ch.Col).SetCell(std::move(cell));
   }
   FRows.erase(FRows.begin() + Index, FRows.begin() + end);
   for (const TChange& ch : shrink) Cover(ch.Row, ch.Col);
@@ -432,23 +429,23 @@ void TZKTableItemInfo::DeleteCols(int Index, int Count, bool DecreaseWidth, bool
   std::vector<TChange> shrink, moves;
   for (int r = 0; r < GetRowCount(); ++r) {
     const TSlot& first = Slot(r, Index);
-    if (!first.Cell && first.DR == 0 && first.DC > 0) shrink.push_back({r, Index - first.DC});
+    if (!first.Cell() && first.DR() == 0 && first.DC() > 0) shrink.push_back({r, Index - first.DC()});
     for (int c = Index; c < end; ++c) {
       const TSlot& s = Slot(r, c);
-      if (s.Cell && c + s.Cell->GetColSpan() > end) moves.push_back({r, c});
+      if (s.Cell() && c + s.Cell()->GetColSpan() > end) moves.push_back({r, c});
     }
   }
   for (const TChange& ch : shrink) {
-    TZKTableCellData* cell = Slot(ch.Row, ch.Col).Cell.get();
+    TZKTableCellData* cell = Slot(ch.Row, ch.Col).Cell();
     const int lastCol = std::min(end, ch.Col + cell->GetColSpan());
     if (DecreaseWidth) cell->SetBestWidth(ClampLength(int64_t(cell->GetBestWidth()) - lostWidth(Index, lastCol)));
     cell->SetSpans(cell->GetRowSpan(), cell->GetColSpan() - (lastCol - Index));
   }
   for (const TChange& ch : moves) {
-    std::unique_ptr<TZKTableCellData> cell = std::move(Slot(ch.Row, ch.Col).Cell);
+    std::unique_ptr<TZKTableCellData> cell = Slot(ch.Row, ch.Col).TakeCell();
     if (DecreaseWidth) cell->SetBestWidth(ClampLength(int64_t(cell->GetBestWidth()) - lostWidth(ch.Col, end)));
     cell->SetSpans(cell->GetRowSpan(), ch.Col + cell->GetColSpan() - end);
-    Slot(ch.Row, end).Cell = std::move(cell);
+    Slot(ch.Row, end).SetCell(std::move(cell));
   }
   for (TRow& row : FRows) row.Slots.erase(row.Slots.begin() + Index, row.Slots.begin() + end);
   FColWidths.erase(FColWidths.begin() + Index, FColWidths.begin() + end);
@@ -461,15 +458,15 @@ void TZKTableItemInfo::DeleteCols(int Index, int Count, bool DecreaseWidth, bool
 bool TZKTableItemInfo::MergeCells(int TopRow, int LeftCol, int ColSpan, int RowSpan, bool MergeContent) {
   if (ColSpan < 1 || RowSpan < 1 || TopRow < 0 || LeftCol < 0) return false;
   if (int64_t(TopRow) + RowSpan > GetRowCount() || int64_t(LeftCol) + ColSpan > FColCount) return false;
-  TZKTableCellData* target = Slot(TopRow, LeftCol).Cell.get();
+  TZKTableCellData* target = Slot(TopRow, LeftCol).Cell();
   if (!target || target->GetRowSpan() > RowSpan || target->GetColSpan() > ColSpan) return false;
   const int bottom = TopRow + RowSpan, right = LeftCol + ColSpan;
   for (int r = TopRow; r < bottom; ++r)
     for (int c = LeftCol; c < right; ++c) {
       const TSlot& s = Slot(r, c);
-      const int mr = r - s.DR, mc = c - s.DC;
+      const int mr = r - s.DR(), mc = c - s.DC();
       if (mr < TopRow || mc < LeftCol) return false;
-      const TZKTableCellData* m = Slot(mr, mc).Cell.get();
+      const TZKTableCellData* m = Slot(mr, mc).Cell();
       if (mr + m->GetRowSpan() > bottom || mc + m->GetColSpan() > right) return false;
     }
   if (target->GetRowSpan() == RowSpan && target->GetColSpan() == ColSpan) return true;
@@ -477,7 +474,7 @@ bool TZKTableItemInfo::MergeCells(int TopRow, int LeftCol, int ColSpan, int RowS
     bool targetEmpty = target->IsEmptyContent();
     for (int r = TopRow; r < bottom; ++r)
       for (int c = LeftCol; c < right; ++c) {
-        TZKTableCellData* cell = Slot(r, c).Cell.get();
+        TZKTableCellData* cell = Slot(r, c).Cell();
         if (!cell || cell == target || cell->IsEmptyContent()) continue;
         if (targetEmpty) {
           target->Clear();
@@ -503,8 +500,7 @@ void TZKTableItemInfo::UnmergeCells(int Row, int Col) {
     for (int c = Col; c < Col + cs; ++c) {
       if (r == Row && c == Col) continue;
       TSlot& s = Slot(r, c);
-      s.Cell = std::move(made[next++]);
-      s.DR = s.DC = 0;
+      s.SetCell(std::move(made[next++]));
     }
   main->SetBestWidth(main->GetBestWidth() / cs);
   main->SetBestHeight(main->GetBestHeight() / rs);
@@ -517,7 +513,7 @@ bool TZKTableItemInfo::CanSplitAboveRow(int Row, int Col1, int Col2) const {
   Col1 = std::max(Col1, 0);
   Col2 = std::min(Col2, FColCount - 1);
   for (int c = Col1; c <= Col2; ++c)
-    if (Slot(Row, c).DR > 0) return false;
+    if (Slot(Row, c).DR() > 0) return false;
   return true;
 }
 
@@ -533,7 +529,7 @@ bool TZKTableItemInfo::CanSplitToTheLeftFromCol(int Col, int Row1, int Row2) con
   Row1 = std::max(Row1, 0);
   Row2 = std::min(Row2, GetRowCount() - 1);
   for (int r = Row1; r <= Row2; ++r)
-    if (Slot(r, Col).DC > 0) return false;
+    if (Slot(r, Col).DC() > 0) return false;
   return true;
 }
 
@@ -560,7 +556,7 @@ void TZKTableItemInfo::GetSelection(int& StartRow, int& StartCol, int& ARowCount
 void TZKTableItemInfo::EnumCells(const std::function<void(TZKTableCellData*, int, int)>& Fn) const {
   for (int r = 0; r < GetRowCount(); ++r)
     for (int c = 0; c < FColCount; ++c)
-      if (TZKTableCellData* cell = Slot(r, c).Cell.get()) Fn(cell, r, c);
+      if (TZKTableCellData* cell = Slot(r, c).Cell()) Fn(cell, r, c);
 }
 
 // ---- sizes ---------------------------------------------------------------------------
@@ -589,7 +585,7 @@ TZKStyleLength TZKTableItemInfo::GetActualColWidth(int Col) const {
   TZKStyleLength w = GetColWidth(Col);
   if (w > 0) return w;
   for (int r = 0; r < GetRowCount(); ++r) {
-    const TZKTableCellData* cell = Slot(r, Col).Cell.get();
+    const TZKTableCellData* cell = Slot(r, Col).Cell();
     if (cell && cell->GetColSpan() == 1) w = std::max(w, cell->GetBestWidth());
   }
   return w > 0 ? w : FDefaultColWidth;
@@ -599,7 +595,7 @@ TZKStyleLength TZKTableItemInfo::GetActualRowHeight(int Row) const {
   TZKStyleLength h = GetRowHeight(Row);
   if (h > 0) return h;
   for (int c = 0; c < FColCount; ++c) {
-    const TZKTableCellData* cell = Slot(Row, c).Cell.get();
+    const TZKTableCellData* cell = Slot(Row, c).Cell();
     if (cell && cell->GetRowSpan() == 1) h = std::max(h, cell->GetBestHeight());
   }
   return h > 0 ? h : FDefaultRowHeight;
@@ -779,7 +775,7 @@ void TZKTableItemInfo::AfterLoadingEx(TZKLoadFormat Format, int FirstRow, int AR
   const int to = static_cast<int>(std::min<int64_t>(int64_t(FirstRow) + std::max(ARowCount, 0), GetRowCount()));
   for (int r = from; r < to; ++r)
     for (int c = 0; c < FColCount; ++c)
-      if (TZKTableCellData* cell = Slot(r, c).Cell.get()) cell->MarkMarkersDirty();
+      if (TZKTableCellData* cell = Slot(r, c).Cell()) cell->MarkMarkersDirty();
 }
 
 // ---- item overrides ------------------------------------------------------------------------
@@ -811,12 +807,11 @@ void TZKTableItemInfo::Assign(TPersistent* Source) {
       for (size_t c = 0; c < rows[r].Slots.size(); ++c) {
         const TSlot& from = s->FRows[r].Slots[c];
         TSlot& to = rows[r].Slots[c];
-        to.DR = from.DR;
-        to.DC = from.DC;
-        if (from.Cell) {
-          to.Cell = CreateCellObject();
-          to.Cell->Assign(from.Cell.get());
-          to.Cell->SetSpans(from.Cell->GetRowSpan(), from.Cell->GetColSpan());
+        to.Cover(from.DR(), from.DC());
+        if (from.Cell()) {
+          to.SetCell(CreateCellObject());
+          to.Cell()->Assign(from.Cell());
+          to.Cell()->SetSpans(from.Cell()->GetRowSpan(), from.Cell()->GetColSpan());
         }
       }
     }
@@ -843,7 +838,7 @@ void TZKTableItemInfo::AppendPlainText(UnicodeString& Out) const {
     if (r > 0) Out += u"\r\n";
     for (int c = 0; c < FColCount; ++c) {
       if (c > 0) Out += u'\t';
-      if (const TZKTableCellData* cell = Slot(r, c).Cell.get()) Out += cell->GetAllText();
+      if (const TZKTableCellData* cell = Slot(r, c).Cell()) Out += cell->GetAllText();
     }
   }
 }

@@ -440,11 +440,53 @@ class TZKTableItemInfo : public TCustomZKItemInfo {
   void AppendPlainText(UnicodeString& Out) const override;
 
  private:
-  // One position: the cell that starts here, or the offset back to the
-  // position of the cell covering it.
-  struct TSlot {
-    std::unique_ptr<TZKTableCellData> Cell;
-    int DR = 0, DC = 0;
+  // One position, in one word: the cell that starts here (owned), or, where
+  // a merged cell covers the position, the offset back to that cell's
+  // position (the lowest bit tells the two apart; cells are aligned). A
+  // generated table has many positions.
+  class TSlot {
+   public:
+    TSlot() = default;
+    TSlot(TSlot&& O) noexcept : FBits(O.FBits) { O.FBits = 0; }
+    TSlot& operator=(TSlot&& O) noexcept {
+      if (this != &O) {
+        Free();
+        FBits = O.FBits;
+        O.FBits = 0;
+      }
+      return *this;
+    }
+    ~TSlot() { Free(); }
+    TZKTableCellData* Cell() const {
+      return FBits & 1 ? nullptr : reinterpret_cast<TZKTableCellData*>(static_cast<uintptr_t>(FBits));
+    }
+    int DR() const { return FBits & 1 ? static_cast<int>((FBits >> 1) & 0x7FFFFFFF) : 0; }
+    int DC() const { return FBits & 1 ? static_cast<int>(FBits >> 32) : 0; }
+    // Holds Cell (null: nothing), freeing what the slot held.
+    void SetCell(std::unique_ptr<TZKTableCellData> Cell) {
+      Free();
+      FBits = reinterpret_cast<uintptr_t>(Cell.release());
+    }
+    // Hands the cell over (null for a covered position, which stays covered).
+    std::unique_ptr<TZKTableCellData> TakeCell() {
+      std::unique_ptr<TZKTableCellData> cell(Cell());
+      if (cell) FBits = 0;
+      return cell;
+    }
+    // Covered by the cell DR rows up and DC columns left (both 0 or more,
+    // below MaxPositions), freeing the cell it held.
+    void Cover(int DR, int DC) {
+      Free();
+      if (DR > 0 || DC > 0) FBits = 1 | uint64_t(uint32_t(DR)) << 1 | uint64_t(uint32_t(DC)) << 32;
+    }
+
+   private:
+    void Free() {
+      TZKTableCellData* cell = Cell();
+      FBits = 0;
+      delete cell;
+    }
+    uint64_t FBits = 0;
   };
   struct TRow {
     std::vector<TSlot> Slots;

@@ -167,14 +167,14 @@ void TZKTableItemInfo::PastePartEx(TZKTablePart& Part, int Row, int Col, bool Wh
   for (int r = Row; r < Row + rows; ++r)
     for (int c = Col; c < Col + cols; ++c) {
       const TSlot& s = Slot(r, c);
-      if (s.DR > 0 || s.DC > 0) UnmergeCells(r - s.DR, c - s.DC);
-      else if (s.Cell && (s.Cell->GetRowSpan() > 1 || s.Cell->GetColSpan() > 1)) UnmergeCells(r, c);
+      if (s.DR() > 0 || s.DC() > 0) UnmergeCells(r - s.DR(), c - s.DC());
+      else if (s.Cell() && (s.Cell()->GetRowSpan() > 1 || s.Cell()->GetColSpan() > 1)) UnmergeCells(r, c);
     }
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < cols; ++c) {
-      TZKTableCellData* from = scratch->Slot(r, c).Cell.get();
+      TZKTableCellData* from = scratch->Slot(r, c).Cell();
       if (!from) continue;
-      TZKTableCellData* to = Slot(Row + r, Col + c).Cell.get();
+      TZKTableCellData* to = Slot(Row + r, Col + c).Cell();
       to->ResetProperties();
       to->Clear();
       const std::vector<uint8_t>& props =
