@@ -591,10 +591,9 @@ void TCustomZKData::AppendItemsFrom(const TCustomZKData& Source, int First, int 
   Source.GetItem(First);
   Source.GetItem(First + Count - 1);
   if (Count == 1) {
-    // A single item (the usual content of a table cell) needs no list.
-    std::unique_ptr<TCustomZKItemInfo> copy = Source.GetItem(First)->Clone(this);
-    CheckItemStyles(*copy);
-    InsertItem(GetItemCount(), std::move(copy));
+    // A single item (the usual content of a table cell) needs no list:
+    // InsertItem checks it before it changes anything.
+    InsertItem(GetItemCount(), Source.GetItem(First)->Clone(this));
     return;
   }
   // Copy first, insert afterwards: a copy that fails leaves this data unchanged.
