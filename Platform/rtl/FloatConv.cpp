@@ -379,6 +379,9 @@ struct TPicture {
   int MinDec = 0;      // decimals always shown (up to the last '0')
   bool Grouping = false;
   bool Scientific = false;
+  // Only digit places, commas and one point, with a place or the point: the
+  // section prints the number and nothing else.
+  bool Plain = false;
 };
 
 bool IsQuote(Char c) { return c == u'"' || c == u'\''; }
@@ -415,11 +418,20 @@ bool IsExponentAt(const UnicodeString& s, size_t i) {
 TPicture Analyse(const UnicodeString& s) {
   TPicture p;
   bool afterPoint = false;
+  bool plain = true;
   int firstZero = -1, lastDecZero = -1;
   for (size_t i = 0; i < s.size();) {
     Char c = s[i];
-    if (IsQuote(c)) { i = SkipQuoted(s, i); continue; }
-    if (IsExponentAt(s, i)) { p.Scientific = true; break; }
+    if (IsQuote(c)) {
+      plain = false;
+      i = SkipQuoted(s, i);
+      continue;
+    }
+    if (IsExponentAt(s, i)) {
+      p.Scientific = true;
+      plain = false;
+      break;
+    }
     if (c == u'0' || c == u'#') {
       if (afterPoint) {
         if (c == u'0') lastDecZero = p.MaxDec;
@@ -429,22 +441,68 @@ TPicture Analyse(const UnicodeString& s) {
         ++p.IntPlaces;
       }
     } else if (c == u'.') {
+      if (afterPoint) plain = false;  // a second point is printed as it stands
       afterPoint = true;
-    } else if (c == u',' && !afterPoint) {
-      p.Grouping = true;
+    } else if (c == u',') {
+      if (!afterPoint) p.Grouping = true;
+    } else {
+      plain = false;
     }
     ++i;
   }
   p.MinInt = firstZero < 0 ? 0 : p.IntPlaces - firstZero;
   p.MinDec = lastDecZero + 1;
+  // Without a place before the point and without a point, the integer part
+  // is never printed: that is the general walk's business.
+  p.Plain = plain && (p.IntPlaces > 0 || afterPoint);
   return p;
+}
+
+// A picture split into its sections, each analysed once.
+struct TCompiledFormat {
+  UnicodeString Format;
+  std::vector<UnicodeString> Sections;
+  std::vector<TPicture> Pictures;
+};
+
+void Compile(const UnicodeString& Format, TCompiledFormat& C) {
+  C.Format = Format;
+  C.Sections = SplitSections(Format);
+  C.Pictures.clear();
+  for (const UnicodeString& s : C.Sections) C.Pictures.push_back(Analyse(s));
+}
+
+// The pictures used last by this thread: a report formats many values with
+// the same few pictures, so they are split and analysed once, not per value.
+const TCompiledFormat& CompiledFormat(const UnicodeString& Format) {
+  constexpr size_t kSlots = 8;
+  thread_local TCompiledFormat slots[kSlots];
+  thread_local bool used[kSlots] = {};
+  thread_local size_t next = 0;
+  for (size_t k = 0; k < kSlots; ++k)
+    if (used[k] && slots[k].Format == Format) return slots[k];
+  const size_t k = next;
+  next = (next + 1) % kSlots;
+  Compile(Format, slots[k]);
+  used[k] = true;
+  return slots[k];
+}
+
+// Appends the integer digits [from, to) of Digits (L in all) with a separator
+// before every group of three from the right.
+void AppendGrouped(UnicodeString& out, const std::string& digits, int from, int to, Char sep) {
+  const int L = static_cast<int>(digits.size());
+  for (int i = from; i < to; ++i) {
+    out += static_cast<Char>(digits[static_cast<size_t>(i)]);
+    int right = L - 1 - i;
+    if (sep && right > 0 && right % 3 == 0) out += sep;
+  }
 }
 
 // Writes a finite, non-negative decimal value through one section. Returns
 // false when the value rounds to zero (the caller may pick the zero section).
-bool RenderSection(const UnicodeString& s, TDecimal d, bool minus, const TFormatSettings& FS,
+bool RenderSection(const UnicodeString& s, const TPicture& p, TDecimal d, bool minus, const TFormatSettings& FS,
                    UnicodeString& out) {
-  const TPicture p = Analyse(s);
   std::string intDigits, frac;
   int exponent = 0;
   if (p.Scientific) {
@@ -471,16 +529,21 @@ bool RenderSection(const UnicodeString& s, TDecimal d, bool minus, const TFormat
 
   const Char sep = p.Grouping ? FS.ThousandSeparator : Char(0);
   const int L = static_cast<int>(intDigits.size());
-  auto emitInt = [&](int from, int to) {  // digits [from, to) of the integer part
-    for (int i = from; i < to; ++i) {
-      out += static_cast<Char>(intDigits[static_cast<size_t>(i)]);
-      int right = L - 1 - i;
-      if (sep && right > 0 && right % 3 == 0) out += sep;
-    }
-  };
-
   out.clear();
   if (minus && !zero) out += u'-';
+  if (p.Plain) {
+    // Digits, grouping and the point only: the integer part, then the
+    // decimals behind the separator when there are any.
+    out.reserve(out.size() + intDigits.size() * 2 + frac.size() + 1);
+    AppendGrouped(out, intDigits, 0, L, sep);
+    if (!frac.empty()) {
+      out += FS.DecimalSeparator;
+      for (char c : frac) out += static_cast<Char>(c);
+    }
+    return !zero;
+  }
+
+  auto emitInt = [&](int from, int to) { AppendGrouped(out, intDigits, from, to, sep); };
   bool afterPoint = false, intDone = false, expDone = false;
   int intPlace = 0, decPlace = 0;
   auto flushIntIfNoPlaces = [&]() {
@@ -539,7 +602,9 @@ bool RenderSection(const UnicodeString& s, TDecimal d, bool minus, const TFormat
 UnicodeString FormatFloat(const UnicodeString& Format, double V, const TFormatSettings& FS) {
   if (!std::isfinite(V)) return SpecialText(V);
   if (Format.empty()) return FloatToStr(V, FS);
-  std::vector<UnicodeString> sec = SplitSections(Format);
+  const TCompiledFormat& cf = CompiledFormat(Format);
+  const std::vector<UnicodeString>& sec = cf.Sections;
+  const std::vector<TPicture>& pic = cf.Pictures;
   const bool hasNeg = sec.size() > 1 && !sec[1].empty();
   const bool hasZero = sec.size() > 2 && !sec[2].empty();
   TDecimal d = FromDouble(V, 15);
@@ -547,23 +612,23 @@ UnicodeString FormatFloat(const UnicodeString& Format, double V, const TFormatSe
   UnicodeString out;
   if (V == 0) {
     if (hasZero) {
-      RenderSection(sec[2], d, false, FS, out);
+      RenderSection(sec[2], pic[2], d, false, FS, out);
       return out;
     }
   } else if (V < 0 && hasNeg) {
-    if (RenderSection(sec[1], d, false, FS, out)) return out;
+    if (RenderSection(sec[1], pic[1], d, false, FS, out)) return out;
   } else {
     if (sec[0].empty()) return FloatToStr(V, FS);
-    if (RenderSection(sec[0], d, V < 0, FS, out)) return out;
+    if (RenderSection(sec[0], pic[0], d, V < 0, FS, out)) return out;
   }
   // The value is zero or rounds to zero: the zero section, else the first one
   // without a sign.
   if (hasZero) {
-    RenderSection(sec[2], TDecimal(), false, FS, out);
+    RenderSection(sec[2], pic[2], TDecimal(), false, FS, out);
     return out;
   }
   if (sec[0].empty()) return u"0";
-  RenderSection(sec[0], TDecimal(), false, FS, out);
+  RenderSection(sec[0], pic[0], TDecimal(), false, FS, out);
   return out;
 }
 

@@ -278,3 +278,34 @@ TEST(FormatFloat, SpecialValues) {
   EXPECT_EQ(FormatFloat(u"0.00", HUGE_VAL), u"INF");
   EXPECT_EQ(FormatFloat(u"0.00", -HUGE_VAL), u"-INF");
 }
+
+// Pictures of digit places, commas and a point take a direct way; they must
+// print what the general walk prints for the same picture (an empty literal
+// sends a picture through the walk). More pictures than the formatter keeps
+// analysed are used in turn, so pictures are also analysed again.
+TEST(FormatFloat, PlainPicturesPrintWhatTheGeneralWalkPrints) {
+  const char16_t* const pictures[] = {
+      u"0.00", u"#,##0.00", u"#,##0", u"#.##", u"0.0#", u"00000", u"0", u"#", u".00", u"0,000",
+      u"#,#", u"0.", u"#,##0.00,", u"0.00;(0.00)", u"0.00;;0", u"#,##0.000;-#,##0.000;0",
+  };
+  const double values[] = {0, -0.0, 1, -1, 0.5, 0.004, -0.004, 0.005, 2.675, 1.005, 999.995, 1234.5,
+                           -1234567.891, 1e15, 123456789012.345, 1e-7, 42.0, -99.5};
+  for (int round = 0; round < 2; ++round)
+    for (const char16_t* p : pictures)
+      for (double v : values) {
+        const UnicodeString plain = p;
+        // The empty literal goes at the end of every section that is not empty.
+        UnicodeString walked;
+        for (size_t i = 0; i <= plain.size(); ++i) {
+          const bool end = i == plain.size() || plain[i] == u';';
+          if (end && i > 0 && plain[i - 1] != u';') walked += u"''";
+          if (i < plain.size()) walked += plain[i];
+        }
+        EXPECT_EQ(FormatFloat(plain, v), FormatFloat(walked, v)) << ToUtf8(plain) << " " << v;
+        EXPECT_EQ(FormatFloat(plain, v, CommaSettings()), FormatFloat(walked, v, CommaSettings()))
+            << ToUtf8(plain) << " " << v;
+      }
+  // A second point is no point: it is printed as it stands.
+  EXPECT_EQ(FormatFloat(u"0.0.0", 1.25), u"1.2.5");
+  EXPECT_EQ(FormatFloat(u",", 5), u"");
+}

@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "generation/fmxZKReportGenerator.h"
@@ -57,6 +59,106 @@ inline bool HasNoRecord(TZKReportQueryProcessor* QP) {
   bool known = count != ZKReportUnknownRecordCount;
   return !known && !HasFirstRecord(QP, count, known);
 }
+
+// The parses of field-code texts a generator has met: each distinct text is
+// split into its words once and the parse is reused for every record. A parse
+// depends on nothing but its text (names are resolved, types of plug-ins and
+// of the ZKF word looked up, values read for each use), so a template edited
+// between runs or a dataset reopened with other columns meets a parse of its
+// own text. The entries stay where they are until the cache is cleared, which
+// happens only between two scans, when it has grown past its limit.
+struct TFieldCodeTail {
+  // The type word and format read from the rest of a code (see
+  // DoExtractTypeAndFormat): Valid is false for a format that is not in
+  // double quotes (Format is then empty, RawFormat has it as written), and
+  // Remainder is what the reading leaves of the rest.
+  bool Valid = true;
+  UnicodeString TypeWord, Format, RawFormat, Remainder;
+};
+
+struct TFieldCodeCache {
+  struct THash {
+    using is_transparent = void;
+    size_t operator()(std::u16string_view S) const { return std::hash<std::u16string_view>{}(S); }
+  };
+  struct TEqual {
+    using is_transparent = void;
+    bool operator()(std::u16string_view A, std::u16string_view B) const { return A == B; }
+  };
+  template <class T>
+  using TMap = std::unordered_map<UnicodeString, T, THash, TEqual>;
+
+  // A code of a data field: its first word (the field reference) and the rest.
+  struct TCode {
+    bool Parsed = false;
+    UnicodeString Reference;
+    UnicodeString Rest;
+  };
+  using TTail = TFieldCodeTail;
+  // A float format with its colours and separators taken out, for the
+  // separators it was read with.
+  struct TFloatFormat {
+    Char InThousand = 0, InDecimal = 0;
+    bool Valid = true;
+    UnicodeString Format;
+    TAlphaColor Color = 0, NegColor = 0, ZeroColor = 0;
+    Char Thousand = 0, Decimal = 0;
+  };
+
+  static constexpr size_t MaxEntries = 4096;
+
+  TMap<TCode> Codes;
+  TMap<TTail> Tails;
+  TMap<TFloatFormat> FloatFormats;
+  // The entry of the code text last handed out, found again by its address.
+  const UnicodeString* LastKey = nullptr;
+  TCode* LastCode = nullptr;
+  // Scans in progress (a handler may start a scan inside a scan).
+  int Depth = 0;
+
+  // The stored copy of Code (the key of its entry), null when the cache is full.
+  const UnicodeString* Intern(std::u16string_view Code) {
+    auto it = Codes.find(Code);
+    if (it == Codes.end()) {
+      if (Codes.size() >= MaxEntries) return nullptr;
+      it = Codes.emplace(UnicodeString(Code), TCode()).first;
+    }
+    LastKey = &it->first;
+    LastCode = &it->second;
+    return &it->first;
+  }
+  // The entry of Code; null when the cache is full.
+  TCode* Find(const UnicodeString& Code) {
+    if (&Code == LastKey) return LastCode;
+    const UnicodeString* key = Intern(Code);
+    return key ? LastCode : nullptr;
+  }
+  void ClearIfFull() {
+    if (Depth != 0) return;
+    if (Codes.size() >= MaxEntries) {
+      Codes.clear();
+      LastKey = nullptr;
+      LastCode = nullptr;
+    }
+    if (Tails.size() >= MaxEntries) Tails.clear();
+    if (FloatFormats.size() >= MaxEntries) FloatFormats.clear();
+  }
+};
+
+// Counts a scan in progress on the cache for its lifetime.
+class TFieldCodeScan {
+ public:
+  explicit TFieldCodeScan(TFieldCodeCache& C) : FCache(C) {
+    FCache.ClearIfFull();
+    ++FCache.Depth;
+  }
+  ~TFieldCodeScan() { --FCache.Depth; }
+  TFieldCodeScan(const TFieldCodeScan&) = delete;
+  TFieldCodeScan& operator=(const TFieldCodeScan&) = delete;
+
+ private:
+  TFieldCodeCache& FCache;
+};
 
 // The message and class name of the exception being handled (inside a catch).
 void DescribeCurrentException(UnicodeString& ClassName, UnicodeString& Message);

@@ -50,6 +50,26 @@ bool TCustomZKReportGenerator::GetFieldTypeByName(const UnicodeString& TypeWord,
                                                   TZKReportCustomFieldObject*& FieldObject) {
   FieldObject = nullptr;
   FieldType = zkrftUnknown;
+  // A short word of ASCII letters is lowered in place and compared with the
+  // keywords without building a string.
+  constexpr size_t kShortWord = 16;
+  if (TypeWord.size() <= kShortWord) {
+    Char lowered[kShortWord];
+    bool ascii = true;
+    for (size_t i = 0; i < TypeWord.size() && ascii; ++i) {
+      const Char c = TypeWord[i];
+      ascii = c < 0x80;
+      lowered[i] = c >= u'A' && c <= u'Z' ? static_cast<Char>(c + (u'a' - u'A')) : c;
+    }
+    if (ascii) {
+      const std::u16string_view word(lowered, TypeWord.size());
+      for (int i = 0; i < FieldTypeWordCount; ++i)
+        if (word == FieldTypeWords[i]) {
+          FieldType = static_cast<TZKReportFieldType>(i);
+          return true;
+        }
+    }
+  }
   const UnicodeString word = zkgen::LowerName(TypeWord);
   for (int i = 0; i < FieldTypeWordCount; ++i)
     if (word == FieldTypeWords[i]) {
@@ -84,13 +104,32 @@ bool TCustomZKReportGenerator::DoExtractTypeAndFormat(UnicodeString& S, UnicodeS
   return false;
 }
 
+const zkgen::TFieldCodeTail& TCustomZKReportGenerator::ReadTail(const UnicodeString& Rest,
+                                                                         zkgen::TFieldCodeTail& Own) {
+  zkgen::TFieldCodeCache& codes = FieldCodes();
+  auto it = codes.Tails.find(Rest);
+  if (it != codes.Tails.end()) return it->second;
+  Own.Remainder = Rest;
+  Own.Valid = DoExtractTypeAndFormat(Own.Remainder, Own.TypeWord, Own.Format, &Own.RawFormat);
+  if (codes.Tails.size() >= zkgen::TFieldCodeCache::MaxEntries) return Own;
+  return codes.Tails.emplace(Rest, std::move(Own)).first->second;
+}
+
+bool TCustomZKReportGenerator::ReadTypeAndFormat(TZKReportFieldSite& Site, const zkgen::TFieldCodeTail& Tail) {
+  if (Tail.Valid) return true;
+  if (ShowError(zkrgeInvalidFormatString, Site.Session, Site.Code)) return true;
+  InsertErrorMsg(Site, GetErrorText(zkrgtiTypeOrFormatError, Tail.RawFormat));
+  return false;
+}
+
 bool TCustomZKReportGenerator::ReadTypeAndFormat(TZKReportFieldSite& Site, UnicodeString& Rest,
                                                  UnicodeString& TypeWord, UnicodeString& Format) {
-  UnicodeString raw;
-  if (DoExtractTypeAndFormat(Rest, TypeWord, Format, &raw)) return true;
-  if (ShowError(zkrgeInvalidFormatString, Site.Session, Site.Code)) return true;
-  InsertErrorMsg(Site, GetErrorText(zkrgtiTypeOrFormatError, raw));
-  return false;
+  zkgen::TFieldCodeTail own;
+  const zkgen::TFieldCodeTail& tail = ReadTail(Rest, own);
+  TypeWord = tail.TypeWord;
+  Format = tail.Format;
+  Rest = tail.Remainder;
+  return ReadTypeAndFormat(Site, tail);
 }
 
 bool TCustomZKReportGenerator::AdjustFieldTypes(TZKReportFieldType& FieldType, TZKReportFieldType& RequestedType,
@@ -154,8 +193,16 @@ bool TCustomZKReportGenerator::CanBeConvertedToText(TZKReportQueryProcessor* Que
 // ---- the data field handler -----------------------------------------------------------------
 
 bool TCustomZKReportGenerator::InsertDataField(TZKReportFieldSite& Site) {
-  UnicodeString rest = Site.Code;
-  const UnicodeString reference = ExtractFirstWord(rest);
+  // The words of the code are read once per distinct code text.
+  zkgen::TFieldCodeCache::TCode ownCode;
+  zkgen::TFieldCodeCache::TCode* code = FieldCodes().Find(Site.Code);
+  if (!code) code = &ownCode;
+  if (!code->Parsed) {
+    code->Rest = Site.Code;
+    code->Reference = ExtractFirstWord(code->Rest);
+    code->Parsed = true;
+  }
+  const UnicodeString& reference = code->Reference;
   if (!reference.empty() && reference.back() == u')') return InsertFunctionField(Site);
 
   TZKReportQueryProcessor* qp = nullptr;
@@ -175,8 +222,11 @@ bool TCustomZKReportGenerator::InsertDataField(TZKReportFieldSite& Site) {
     CallHandler([&] { handler(this, queryName, fieldName, Site.Session); });
   }
 
-  UnicodeString typeWord, format;
-  if (!ReadTypeAndFormat(Site, rest, typeWord, format)) return false;
+  zkgen::TFieldCodeTail ownTail;
+  const zkgen::TFieldCodeTail& tail = ReadTail(code->Rest, ownTail);
+  if (!ReadTypeAndFormat(Site, tail)) return false;
+  const UnicodeString& typeWord = tail.TypeWord;
+  const UnicodeString& format = tail.Format;  // empty for an invalid format
 
   TZKReportFieldType R = zkrftUnknown;
   TZKReportCustomFieldObject* fieldObject = nullptr;
@@ -342,22 +392,42 @@ bool TCustomZKReportGenerator::InsertResultText(TZKReportFieldSite& Site, const 
 
 bool TCustomZKReportGenerator::InsertMaskedText(TZKReportFieldSite& Site, const UnicodeString& Format,
                                                 const UnicodeString& Text, bool SingleLine) {
-  const UnicodeString text = Format.empty() ? Text : FormatMaskedText(Format, Text);
-  return InsertResultText(Site, text, !SingleLine, 0);
+  if (Format.empty()) return InsertResultText(Site, Text, !SingleLine, 0);
+  return InsertResultText(Site, FormatMaskedText(Format, Text), !SingleLine, 0);
 }
 
 bool TCustomZKReportGenerator::InsertFloatValue(TZKReportFieldSite& Site, const UnicodeString& Format, double Value) {
-  // The format may choose its own separators; the settings are copied only then.
-  Char thousand = FormatSettings.ThousandSeparator, decimal = FormatSettings.DecimalSeparator;
-  UnicodeString fmt = Format;
-  TAlphaColor color = 0, negColor = 0, zeroColor = 0;
-  if (!ProcessFloatFormatString(fmt, color, negColor, zeroColor, thousand, decimal)) {
+  // The format may choose its own separators; the settings are copied only
+  // then. A format is taken apart once for the separators it is read with.
+  const Char inThousand = FormatSettings.ThousandSeparator, inDecimal = FormatSettings.DecimalSeparator;
+  zkgen::TFieldCodeCache& codes = FieldCodes();
+  zkgen::TFieldCodeCache::TFloatFormat own;
+  const zkgen::TFieldCodeCache::TFloatFormat* ff = &own;
+  auto it = codes.FloatFormats.find(Format);
+  if (it != codes.FloatFormats.end() && it->second.InThousand == inThousand && it->second.InDecimal == inDecimal) {
+    ff = &it->second;
+  } else {
+    own.InThousand = own.Thousand = inThousand;
+    own.InDecimal = own.Decimal = inDecimal;
+    own.Format = Format;
+    own.Valid = ProcessFloatFormatString(own.Format, own.Color, own.NegColor, own.ZeroColor, own.Thousand,
+                                         own.Decimal);
+    if (it != codes.FloatFormats.end()) ff = &(it->second = std::move(own));
+    else if (codes.FloatFormats.size() < zkgen::TFieldCodeCache::MaxEntries)
+      ff = &codes.FloatFormats.emplace(Format, std::move(own)).first->second;
+  }
+  const UnicodeString* fmtp = &ff->Format;
+  TAlphaColor color = ff->Color, negColor = ff->NegColor, zeroColor = ff->ZeroColor;
+  Char thousand = ff->Thousand, decimal = ff->Decimal;
+  static const UnicodeString kNoFormat;
+  if (!ff->Valid) {
     if (!ShowError(zkrgeInvalidFormatString, Site.Session, Site.Code)) return false;
-    fmt.clear();
+    fmtp = &kNoFormat;
     color = negColor = zeroColor = 0;
     thousand = FormatSettings.ThousandSeparator;
     decimal = FormatSettings.DecimalSeparator;
   }
+  const UnicodeString& fmt = *fmtp;
   const TAlphaColor c = Value < -1e-8 ? negColor : (Value > 1e-8 ? color : zeroColor);
   UnicodeString text;
   if (fmt.empty()) {
