@@ -7,6 +7,7 @@
 // decimal digits, half away from zero. So 2.675 with two decimals gives "2.68",
 // as a reader of the decimal value expects, although the nearest double is a
 // little below 2.675.
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -68,27 +69,73 @@ void RoundDecimals(TDecimal& d, int decimals) {
   RoundSignificant(d, d.Exp + decimals);
 }
 
+// The digits and the exponent of a form written by to_chars in scientific
+// notation ("d.ddde+xx"): false when it is not one.
+bool ReadScientific(const char* buf, const char* end, char* digits, int& count, int& exponent) {
+  const char* e = static_cast<const char*>(std::memchr(buf, 'e', static_cast<size_t>(end - buf)));
+  if (!e) return false;
+  count = 0;
+  for (const char* c = buf; c < e && count < 17; ++c)
+    if (*c >= '0' && *c <= '9') digits[count++] = *c;
+  int ex = 0;
+  std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), end, ex);
+  exponent = ex + 1;
+  return true;
+}
+
 // The finite value V with Sig significant digits (1..17).
 TDecimal FromDouble(double v, int sig) {
   TDecimal d;
   d.Neg = std::signbit(v);
   if (v == 0) return d;
   int conv = sig <= 15 ? 15 : (sig > 17 ? 17 : sig);
-  // The value correctly rounded to conv significant digits in scientific
-  // form (what "%.*e" writes), without the stdio formatting machinery.
   char buf[64];
-  const std::to_chars_result r =
-      std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, conv - 1);
-  if (r.ec != std::errc()) return d;
-  const char* end = r.ptr;
-  const char* e = static_cast<const char*>(std::memchr(buf, 'e', static_cast<size_t>(end - buf)));
-  if (!e) return d;
-  d.D.reserve(static_cast<size_t>(conv));
-  for (const char* c = buf; c < e; ++c)
-    if (*c >= '0' && *c <= '9') d.D += *c;
-  int ex = 0;
-  std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), end, ex);
-  d.Exp = ex + 1;
+  char digits[17];
+  int count = 0;
+  bool roundUp = false;
+  bool done = false;
+  if (conv == 15 && std::fabs(v) >= DBL_MIN) {
+    // The shortest digits that read back as the value (much cheaper to find
+    // than a rounding to a precision) give its rounding to 15 digits. A
+    // normal double lies within half a unit of its last place of them, and
+    // that is less than 12 units of the 17th significant digit. So when there
+    // are at most 15 digits they are the rounding; when there are more, the
+    // 16th and 17th digits tell the rounding unless they are within 12 of the
+    // half-way 50, where the value may lie on the other side of half-way.
+    const std::to_chars_result r =
+        std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific);
+    if (r.ec != std::errc() || !ReadScientific(buf, r.ptr, digits, count, d.Exp)) return d;
+    if (count <= 15) {
+      done = true;
+    } else {
+      const int tail = (digits[15] - '0') * 10 + (count > 16 ? digits[16] - '0' : 0);
+      if (tail <= 37 || tail >= 63) {
+        done = true;
+        roundUp = tail >= 63;
+        count = 15;
+      }
+    }
+  }
+  if (!done) {
+    // The value correctly rounded to conv significant digits in scientific
+    // form (what "%.*e" writes), without the stdio formatting machinery.
+    const std::to_chars_result r =
+        std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, conv - 1);
+    if (r.ec != std::errc() || !ReadScientific(buf, r.ptr, digits, count, d.Exp)) return d;
+  }
+  if (roundUp) {
+    int k = count - 1;
+    while (k >= 0 && digits[k] == '9') digits[k--] = '0';
+    if (k >= 0) {
+      ++digits[k];
+    } else {
+      // 999...9 rounds up to 1000...0: one digit, one place higher.
+      digits[0] = '1';
+      count = 1;
+      ++d.Exp;
+    }
+  }
+  d.D.assign(digits, static_cast<size_t>(count));
   d.Normalize();
   if (sig < conv) RoundSignificant(d, sig);
   return d;

@@ -621,6 +621,11 @@ class TCustomZKReportGenerator : public TComponent {
   bool ParseFieldName(const UnicodeString& S, TZKReportGenerationSession* Session,
                       TZKReportQueryProcessor*& QueryProcessor, void*& Field, UnicodeString& QueryName,
                       UnicodeString& FieldName, bool Silent);
+  // The second half of ParseFieldName, for a reference S already split into
+  // QueryName and FieldName (DocumentQuery: S starts with its colon).
+  bool ResolveFieldName(const UnicodeString& S, bool DocumentQuery, const UnicodeString& QueryName,
+                        const UnicodeString& FieldName, TZKReportGenerationSession* Session,
+                        TZKReportQueryProcessor*& QueryProcessor, void*& Field, bool Silent);
   bool ProcessMainDataQuery(TCustomScrivane* Control, TZKReportGenerationSession* Session);
   void GetRepeatedPart(TCustomZKData* ZKData, int& First, int& Last);
   // A data query text with its field codes replaced, ready for a processor:
@@ -658,11 +663,11 @@ class TCustomZKReportGenerator : public TComponent {
   // A computed value (expression or cross-tabulation field) with the rest
   // of its code (type word and format); RelatedText names it in errors.
   enum class TInsertTypeStep { Proceed, Skip, Stop };
-  TInsertTypeStep ReadInsertType(TZKReportFieldSite& Site, UnicodeString& Rest, TZKReportFieldType& F,
+  TInsertTypeStep ReadInsertType(TZKReportFieldSite& Site, const UnicodeString& Rest, TZKReportFieldType& F,
                                  bool ValueIsEmpty, const UnicodeString& RelatedText, UnicodeString& typeWord,
                                  UnicodeString& format, TZKReportFieldType& R,
                                  TZKReportCustomFieldObject*& fieldObject);
-  bool InsertComputedValue(TZKReportFieldSite& Site, const Variant& V, UnicodeString Rest,
+  bool InsertComputedValue(TZKReportFieldSite& Site, const Variant& V, const UnicodeString& Rest,
                            const UnicodeString& RelatedText);
   // Inserts Text into the string of a string-mode site: a value in a data
   // query text in a form that cannot change what the query does (see

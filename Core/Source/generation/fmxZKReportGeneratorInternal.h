@@ -88,11 +88,20 @@ struct TFieldCodeCache {
   template <class T>
   using TMap = std::unordered_map<UnicodeString, T, THash, TEqual>;
 
-  // A code of a data field: its first word (the field reference) and the rest.
+  // A code of a data or expression field: its first word (the field
+  // reference, or the expression without its "="), the rest, and the parse
+  // of the rest once it has been read. Kind tells which reading made it.
   struct TCode {
-    bool Parsed = false;
+    Char Kind = 0;
     UnicodeString Reference;
     UnicodeString Rest;
+    // A data field's reference split at its colon (see ParseFieldName).
+    bool DocumentQuery = false;
+    UnicodeString QueryName, FieldName;
+    const TFieldCodeTail* Tail = nullptr;
+    // The entry of the code that followed this one last time: the codes of
+    // a repeated part come in the same order for every record.
+    std::pair<const UnicodeString, TCode>* Next = nullptr;
   };
   using TTail = TFieldCodeTail;
   // A float format with its colours and separators taken out, for the
@@ -110,22 +119,31 @@ struct TFieldCodeCache {
   TMap<TCode> Codes;
   TMap<TTail> Tails;
   TMap<TFloatFormat> FloatFormats;
+  // The float format used last, looked at before the table.
+  std::pair<const UnicodeString, TFloatFormat>* LastFloat = nullptr;
   // The entry of the code text last handed out, found again by its address.
   const UnicodeString* LastKey = nullptr;
   TCode* LastCode = nullptr;
+  std::pair<const UnicodeString, TCode>* LastEntry = nullptr;
   // Scans in progress (a handler may start a scan inside a scan).
   int Depth = 0;
 
   // The stored copy of Code (the key of its entry), null when the cache is full.
   const UnicodeString* Intern(std::u16string_view Code) {
-    auto it = Codes.find(Code);
-    if (it == Codes.end()) {
-      if (Codes.size() >= MaxEntries) return nullptr;
-      it = Codes.emplace(UnicodeString(Code), TCode()).first;
+    std::pair<const UnicodeString, TCode>* entry = LastEntry ? LastEntry->second.Next : nullptr;
+    if (!entry || std::u16string_view(entry->first) != Code) {
+      auto it = Codes.find(Code);
+      if (it == Codes.end()) {
+        if (Codes.size() >= MaxEntries) return nullptr;
+        it = Codes.emplace(UnicodeString(Code), TCode()).first;
+      }
+      entry = &*it;
+      if (LastEntry) LastEntry->second.Next = entry;
     }
-    LastKey = &it->first;
-    LastCode = &it->second;
-    return &it->first;
+    LastEntry = entry;
+    LastKey = &entry->first;
+    LastCode = &entry->second;
+    return &entry->first;
   }
   // The entry of Code; null when the cache is full.
   TCode* Find(const UnicodeString& Code) {
@@ -135,13 +153,18 @@ struct TFieldCodeCache {
   }
   void ClearIfFull() {
     if (Depth != 0) return;
-    if (Codes.size() >= MaxEntries) {
+    // Codes point into Tails: the two go together.
+    if (Codes.size() >= MaxEntries || Tails.size() >= MaxEntries) {
       Codes.clear();
+      Tails.clear();
       LastKey = nullptr;
       LastCode = nullptr;
+      LastEntry = nullptr;
     }
-    if (Tails.size() >= MaxEntries) Tails.clear();
-    if (FloatFormats.size() >= MaxEntries) FloatFormats.clear();
+    if (FloatFormats.size() >= MaxEntries) {
+      FloatFormats.clear();
+      LastFloat = nullptr;
+    }
   }
 };
 

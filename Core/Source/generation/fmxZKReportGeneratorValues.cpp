@@ -196,19 +196,29 @@ bool TCustomZKReportGenerator::InsertDataField(TZKReportFieldSite& Site) {
   // The words of the code are read once per distinct code text.
   zkgen::TFieldCodeCache::TCode ownCode;
   zkgen::TFieldCodeCache::TCode* code = FieldCodes().Find(Site.Code);
-  if (!code) code = &ownCode;
-  if (!code->Parsed) {
+  if (!code || (code->Kind != 0 && code->Kind != u'd')) code = &ownCode;
+  if (code->Kind == 0) {
     code->Rest = Site.Code;
     code->Reference = ExtractFirstWord(code->Rest);
-    code->Parsed = true;
+    const size_t colon = code->Reference.find(u':');
+    code->DocumentQuery = colon == 0;
+    if (colon == UnicodeString::npos) {
+      code->FieldName = code->Reference;
+    } else {
+      code->QueryName = code->Reference.substr(0, colon);
+      code->FieldName = code->Reference.substr(colon + 1);
+    }
+    code->Kind = u'd';
   }
   const UnicodeString& reference = code->Reference;
   if (!reference.empty() && reference.back() == u')') return InsertFunctionField(Site);
 
   TZKReportQueryProcessor* qp = nullptr;
   void* field = nullptr;
-  UnicodeString queryName, fieldName;
-  const bool resolved = ParseFieldName(reference, Site.Session, qp, field, queryName, fieldName, false);
+  const UnicodeString& queryName = code->QueryName;
+  const UnicodeString& fieldName = code->FieldName;
+  const bool resolved =
+      ResolveFieldName(reference, code->DocumentQuery, queryName, fieldName, Site.Session, qp, field, false);
   if (!qp) {
     InsertErrorMsg(Site, GetErrorText(zkrgtiUnknownTableGenerationRule, queryName));
     return resolved;
@@ -223,7 +233,12 @@ bool TCustomZKReportGenerator::InsertDataField(TZKReportFieldSite& Site) {
   }
 
   zkgen::TFieldCodeTail ownTail;
-  const zkgen::TFieldCodeTail& tail = ReadTail(code->Rest, ownTail);
+  const zkgen::TFieldCodeTail* tailp = code->Tail;
+  if (!tailp) {
+    tailp = &ReadTail(code->Rest, ownTail);
+    if (tailp != &ownTail && code != &ownCode) code->Tail = tailp;
+  }
+  const zkgen::TFieldCodeTail& tail = *tailp;
   if (!ReadTypeAndFormat(Site, tail)) return false;
   const UnicodeString& typeWord = tail.TypeWord;
   const UnicodeString& format = tail.Format;  // empty for an invalid format
@@ -240,6 +255,7 @@ bool TCustomZKReportGenerator::InsertDataField(TZKReportFieldSite& Site) {
 
   try {
     TZKReportFieldType F = qp->GetFieldType(field);
+    const TZKReportFieldType fieldType = F;
     if (fieldObject) {
       R = fieldObject->GetFieldType(typeWord, F, !Site.InString());
       if (R == zkrftUnknown) {
@@ -254,7 +270,7 @@ bool TCustomZKReportGenerator::InsertDataField(TZKReportFieldSite& Site) {
     }
     if (!fieldObject) {
       if (Site.InString() && zkgen::IsStreamType(F)) F = zkrftText;
-      if (!AdjustFieldTypes(F, R, qp->IsFieldEmpty(field))) {
+      if (!AdjustFieldTypes(F, R, false)) {  // the emptiness of the field plays no part
         if (!ShowError(zkrgeInvalidTypeCast, Site.Session, Site.Code)) {
           InsertErrorMsg(Site, GetErrorText(zkrgtiTypeOrFormatError, reference));
           return false;
@@ -278,7 +294,10 @@ bool TCustomZKReportGenerator::InsertDataField(TZKReportFieldSite& Site) {
     if (qp->IsFieldEmpty(field)) return true;
     switch (F) {
       case zkrftText:
-        return InsertTextAs(Site, R, CanBeConvertedToText(qp, field) ? qp->GetAsString(field) : UnicodeString(),
+        // A text field is text; other kinds read as text may be pictures.
+        return InsertTextAs(Site, R,
+                            fieldType == zkrftText || CanBeConvertedToText(qp, field) ? qp->GetAsString(field)
+                                                                                     : UnicodeString(),
                             format);
       case zkrftInteger:
         return InsertIntegerAs(Site, R, qp->GetAsInteger(field), format);
@@ -403,18 +422,27 @@ bool TCustomZKReportGenerator::InsertFloatValue(TZKReportFieldSite& Site, const 
   zkgen::TFieldCodeCache& codes = FieldCodes();
   zkgen::TFieldCodeCache::TFloatFormat own;
   const zkgen::TFieldCodeCache::TFloatFormat* ff = &own;
-  auto it = codes.FloatFormats.find(Format);
-  if (it != codes.FloatFormats.end() && it->second.InThousand == inThousand && it->second.InDecimal == inDecimal) {
-    ff = &it->second;
+  auto* entry = codes.LastFloat;
+  if (!entry || entry->first != Format) {
+    auto it = codes.FloatFormats.find(Format);
+    entry = it == codes.FloatFormats.end() ? nullptr : &*it;
+  }
+  if (entry && entry->second.InThousand == inThousand && entry->second.InDecimal == inDecimal) {
+    ff = &entry->second;
+    codes.LastFloat = entry;
   } else {
     own.InThousand = own.Thousand = inThousand;
     own.InDecimal = own.Decimal = inDecimal;
     own.Format = Format;
     own.Valid = ProcessFloatFormatString(own.Format, own.Color, own.NegColor, own.ZeroColor, own.Thousand,
                                          own.Decimal);
-    if (it != codes.FloatFormats.end()) ff = &(it->second = std::move(own));
-    else if (codes.FloatFormats.size() < zkgen::TFieldCodeCache::MaxEntries)
-      ff = &codes.FloatFormats.emplace(Format, std::move(own)).first->second;
+    if (!entry && codes.FloatFormats.size() < zkgen::TFieldCodeCache::MaxEntries)
+      entry = &*codes.FloatFormats.emplace(Format, zkgen::TFieldCodeCache::TFloatFormat()).first;
+    if (entry) {
+      entry->second = std::move(own);
+      ff = &entry->second;
+      codes.LastFloat = entry;
+    }
   }
   const UnicodeString* fmtp = &ff->Format;
   TAlphaColor color = ff->Color, negColor = ff->NegColor, zeroColor = ff->ZeroColor;
@@ -451,6 +479,7 @@ bool TCustomZKReportGenerator::InsertFloatValue(TZKReportFieldSite& Site, const 
 }
 
 bool TCustomZKReportGenerator::InsertIntValue(TZKReportFieldSite& Site, const UnicodeString& Format, int64_t Value) {
+  if (Format.empty()) return InsertResultText(Site, IntToStr(Value), false, 0);  // no colours, decimal digits
   TAlphaColor color = 0, negColor = 0, zeroColor = 0;
   TZKReportIntValueFormat style = zkrivfDecimal;
   int32_t minDigits = 1;
