@@ -83,6 +83,47 @@ bool ReadScientific(const char* buf, const char* end, char* digits, int& count, 
   return true;
 }
 
+// The rounding of A (positive) to 15 significant digits into D's digits and
+// exponent, by one multiplication with an exact power of ten, for values
+// from 1e-7 to 1e15: the product, between 1e14 and 1e15, is off the exact
+// one by at most 1/16, so its rounding to an integer is the exact one's
+// unless its fraction lies near one half. False (D unchanged) otherwise.
+bool ScaledFifteenDigits(double A, TDecimal& D) {
+  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (!(A >= 1e-7 && A < 1e15)) return false;
+  int bin = 0;
+  std::frexp(A, &bin);
+  // 14 - floor(log10(A)), estimated from the binary exponent, then corrected.
+  int k = 14 - static_cast<int>(std::floor((bin - 1) * 0.30102999566398120));
+  for (int pass = 0; pass < 3; ++pass) {
+    if (k < 0 || k > 22) return false;
+    const double m = A * kPow10[k];
+    if (m >= 1e15) {
+      --k;
+    } else if (m < 1e14) {
+      ++k;
+    } else {
+      const double whole = std::floor(m);
+      const double frac = m - whole;
+      if (frac > 0.43 && frac < 0.57) return false;
+      uint64_t n = static_cast<uint64_t>(whole) + (frac >= 0.57 ? 1 : 0);
+      char digits[20];
+      char* first = digits + sizeof digits;
+      while (n) {
+        *--first = static_cast<char>('0' + n % 10);
+        n /= 10;
+      }
+      const int count = static_cast<int>(digits + sizeof digits - first);
+      D.D.assign(first, static_cast<size_t>(count));
+      D.Exp = count - k;
+      D.Normalize();
+      return true;
+    }
+  }
+  return false;
+}
+
 // The finite value V with Sig significant digits (1..17).
 TDecimal FromDouble(double v, int sig) {
   TDecimal d;
@@ -94,6 +135,10 @@ TDecimal FromDouble(double v, int sig) {
   int count = 0;
   bool roundUp = false;
   bool done = false;
+  if (conv == 15 && ScaledFifteenDigits(std::fabs(v), d)) {
+    if (sig < conv) RoundSignificant(d, sig);
+    return d;
+  }
   if (conv == 15 && std::fabs(v) >= DBL_MIN) {
     // The shortest digits that read back as the value (much cheaper to find
     // than a rounding to a precision) give its rounding to 15 digits. A

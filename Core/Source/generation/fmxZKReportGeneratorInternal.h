@@ -119,6 +119,8 @@ struct TFieldCodeCache {
   TMap<TCode> Codes;
   TMap<TTail> Tails;
   TMap<TFloatFormat> FloatFormats;
+  // The tail read last, looked at before the table.
+  std::pair<const UnicodeString, TFieldCodeTail>* LastTail = nullptr;
   // The float format used last, looked at before the table.
   std::pair<const UnicodeString, TFloatFormat>* LastFloat = nullptr;
   // The entry of the code text last handed out, found again by its address.
@@ -157,6 +159,7 @@ struct TFieldCodeCache {
     if (Codes.size() >= MaxEntries || Tails.size() >= MaxEntries) {
       Codes.clear();
       Tails.clear();
+      LastTail = nullptr;
       LastKey = nullptr;
       LastCode = nullptr;
       LastEntry = nullptr;

@@ -20,7 +20,7 @@ namespace zk {
 
 namespace {
 
-const char16_t* const FieldTypeWords[] = {
+constexpr std::u16string_view FieldTypeWords[] = {
     u"",         u"text",     u"int",         u"float",    u"bool", u"datetime", u"date",
     u"time",     u"minutes",  u"seconds",     u"mseconds", u"blob", u"ansimemo", u"unicodememo",
     u"document", u"rtf",      u"docx",        u"zkf",      u"html", u"markdown", u"image",
@@ -107,12 +107,16 @@ bool TCustomZKReportGenerator::DoExtractTypeAndFormat(UnicodeString& S, UnicodeS
 const zkgen::TFieldCodeTail& TCustomZKReportGenerator::ReadTail(const UnicodeString& Rest,
                                                                          zkgen::TFieldCodeTail& Own) {
   zkgen::TFieldCodeCache& codes = FieldCodes();
+  if (codes.LastTail && codes.LastTail->first == Rest) return codes.LastTail->second;
   auto it = codes.Tails.find(Rest);
-  if (it != codes.Tails.end()) return it->second;
-  Own.Remainder = Rest;
-  Own.Valid = DoExtractTypeAndFormat(Own.Remainder, Own.TypeWord, Own.Format, &Own.RawFormat);
-  if (codes.Tails.size() >= zkgen::TFieldCodeCache::MaxEntries) return Own;
-  return codes.Tails.emplace(Rest, std::move(Own)).first->second;
+  if (it == codes.Tails.end()) {
+    Own.Remainder = Rest;
+    Own.Valid = DoExtractTypeAndFormat(Own.Remainder, Own.TypeWord, Own.Format, &Own.RawFormat);
+    if (codes.Tails.size() >= zkgen::TFieldCodeCache::MaxEntries) return Own;
+    it = codes.Tails.emplace(Rest, std::move(Own)).first;
+  }
+  codes.LastTail = &*it;
+  return it->second;
 }
 
 bool TCustomZKReportGenerator::ReadTypeAndFormat(TZKReportFieldSite& Site, const zkgen::TFieldCodeTail& Tail) {
