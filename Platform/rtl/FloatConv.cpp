@@ -108,11 +108,24 @@ bool ScaledFifteenDigits(double A, TDecimal& D) {
       const double frac = m - whole;
       if (frac > 0.43 && frac < 0.57) return false;
       uint64_t n = static_cast<uint64_t>(whole) + (frac >= 0.57 ? 1 : 0);
+      // Two digits per division.
+      static constexpr char kPairs[] =
+          "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+          "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+          "8081828384858687888990919293949596979899";
       char digits[20];
       char* first = digits + sizeof digits;
-      while (n) {
-        *--first = static_cast<char>('0' + n % 10);
-        n /= 10;
+      while (n >= 100) {
+        const unsigned pair = static_cast<unsigned>(n % 100);
+        n /= 100;
+        *--first = kPairs[2 * pair + 1];
+        *--first = kPairs[2 * pair];
+      }
+      if (n >= 10) {
+        *--first = kPairs[2 * n + 1];
+        *--first = kPairs[2 * n];
+      } else if (n > 0) {
+        *--first = static_cast<char>('0' + n);
       }
       const int count = static_cast<int>(digits + sizeof digits - first);
       D.D.assign(first, static_cast<size_t>(count));
@@ -595,6 +608,38 @@ void AppendGrouped(UnicodeString& out, const std::string& digits, int from, int 
 // false when the value rounds to zero (the caller may pick the zero section).
 bool RenderSection(const UnicodeString& s, const TPicture& p, TDecimal d, bool minus, const TFormatSettings& FS,
                    UnicodeString& out) {
+  if (p.Plain) {
+    // Digits, grouping and the point only: the integer part (padded to the
+    // places shown), then the decimals behind the separator when there are
+    // any, read straight from the rounded digits. The last decimal of the
+    // value is never a zero, so only the places always shown pad it.
+    RoundDecimals(d, p.MaxDec);
+    const bool zero = d.IsZero();
+    const int count = static_cast<int>(d.D.size());
+    const int intLen = d.Exp > 0 ? d.Exp : 0;
+    const int lead = intLen < p.MinInt ? p.MinInt - intLen : 0;
+    const int L = lead + intLen;
+    const int fl = FractionLength(d) < p.MaxDec ? FractionLength(d) : p.MaxDec;
+    const int fracLen = fl < p.MinDec ? p.MinDec : fl;
+    const Char sep = p.Grouping ? FS.ThousandSeparator : Char(0);
+    out.clear();
+    out.reserve(static_cast<size_t>(2 + L + L / 3 + fracLen));
+    if (minus && !zero) out += u'-';
+    for (int i = 0; i < L; ++i) {
+      const int idx = i - lead;
+      out += idx >= 0 && idx < count ? static_cast<Char>(d.D[static_cast<size_t>(idx)]) : u'0';
+      const int right = L - 1 - i;
+      if (sep && right > 0 && right % 3 == 0) out += sep;
+    }
+    if (fracLen > 0) {
+      out += FS.DecimalSeparator;
+      for (int k = 0; k < fracLen; ++k) {
+        const int idx = d.Exp + k;
+        out += idx >= 0 && idx < count ? static_cast<Char>(d.D[static_cast<size_t>(idx)]) : u'0';
+      }
+    }
+    return !zero;
+  }
   std::string intDigits, frac;
   int exponent = 0;
   if (p.Scientific) {
@@ -623,17 +668,6 @@ bool RenderSection(const UnicodeString& s, const TPicture& p, TDecimal d, bool m
   const int L = static_cast<int>(intDigits.size());
   out.clear();
   if (minus && !zero) out += u'-';
-  if (p.Plain) {
-    // Digits, grouping and the point only: the integer part, then the
-    // decimals behind the separator when there are any.
-    out.reserve(out.size() + intDigits.size() * 2 + frac.size() + 1);
-    AppendGrouped(out, intDigits, 0, L, sep);
-    if (!frac.empty()) {
-      out += FS.DecimalSeparator;
-      for (char c : frac) out += static_cast<Char>(c);
-    }
-    return !zero;
-  }
 
   auto emitInt = [&](int from, int to) { AppendGrouped(out, intDigits, from, to, sep); };
   bool afterPoint = false, intDone = false, expDone = false;

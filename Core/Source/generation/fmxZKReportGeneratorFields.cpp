@@ -111,6 +111,13 @@ bool TCustomZKReportGenerator::InsertFieldsInTextItem(TCustomZKData* ZKData, int
   size_t p = 1;
   size_t start = 0;
   while (p <= s->size()) {
+    {
+      // Characters other than braces are passed over at once.
+      const Char* text = s->data();
+      const size_t size = s->size();
+      while (p <= size && text[p - 1] != u'{' && text[p - 1] != u'}') ++p;
+      if (p > size) break;
+    }
     const Char c = (*s)[p - 1];
     const bool last = p == s->size();
     if (c == u'{' && !last && start == 0) {
