@@ -48,7 +48,10 @@ void InsertIntoItemText(TCustomZKData* ZKData, int ItemNo, int& Offs, std::u16st
   TCustomZKItemInfo* item = ZKData->GetItem(ItemNo);
   const int len = static_cast<int>(item->GetItemText().size());
   const int at = std::clamp(Offs, 1, len + 1);
-  item->InsertItemText(static_cast<size_t>(at - 1), S);
+  // An item that held nothing but the code gets a text of the value's own
+  // size (a short one needs no block of its own), not the code's block.
+  if (len == 0) item->SetItemText(UnicodeString(S));
+  else item->InsertItemText(static_cast<size_t>(at - 1), S);
   Offs = at + static_cast<int>(S.size());
 }
 
