@@ -129,6 +129,9 @@ struct TFieldCodeCache {
   std::pair<const UnicodeString, TCode>* LastEntry = nullptr;
   // Scans in progress (a handler may start a scan inside a scan).
   int Depth = 0;
+  // Set when the generator was freed by a handler while scans were in
+  // progress: the outermost scan frees the cache as it unwinds.
+  bool Orphaned = false;
 
   // The stored copy of Code (the key of its entry), null when the cache is full.
   const UnicodeString* Intern(std::u16string_view Code) {
@@ -178,7 +181,9 @@ class TFieldCodeScan {
     FCache.ClearIfFull();
     ++FCache.Depth;
   }
-  ~TFieldCodeScan() { --FCache.Depth; }
+  ~TFieldCodeScan() {
+    if (--FCache.Depth == 0 && FCache.Orphaned) delete &FCache;
+  }
   TFieldCodeScan(const TFieldCodeScan&) = delete;
   TFieldCodeScan& operator=(const TFieldCodeScan&) = delete;
 
