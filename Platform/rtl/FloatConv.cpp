@@ -7,6 +7,7 @@
 // decimal digits, half away from zero. So 2.675 with two decimals gives "2.68",
 // as a reader of the decimal value expects, although the nearest double is a
 // little below 2.675.
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -68,27 +69,131 @@ void RoundDecimals(TDecimal& d, int decimals) {
   RoundSignificant(d, d.Exp + decimals);
 }
 
+// The digits and the exponent of a form written by to_chars in scientific
+// notation ("d.ddde+xx"): false when it is not one.
+bool ReadScientific(const char* buf, const char* end, char* digits, int& count, int& exponent) {
+  const char* e = static_cast<const char*>(std::memchr(buf, 'e', static_cast<size_t>(end - buf)));
+  if (!e) return false;
+  count = 0;
+  for (const char* c = buf; c < e && count < 17; ++c)
+    if (*c >= '0' && *c <= '9') digits[count++] = *c;
+  int ex = 0;
+  std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), end, ex);
+  exponent = ex + 1;
+  return true;
+}
+
+// The rounding of A (positive) to 15 significant digits into D's digits and
+// exponent, by one multiplication with an exact power of ten, for values
+// from 1e-7 to 1e15: the product, between 1e14 and 1e15, is off the exact
+// one by at most 1/16, so its rounding to an integer is the exact one's
+// unless its fraction lies near one half. False (D unchanged) otherwise.
+bool ScaledFifteenDigits(double A, TDecimal& D) {
+  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (!(A >= 1e-7 && A < 1e15)) return false;
+  int bin = 0;
+  std::frexp(A, &bin);
+  // 14 - floor(log10(A)), estimated from the binary exponent, then corrected.
+  int k = 14 - static_cast<int>(std::floor((bin - 1) * 0.30102999566398120));
+  for (int pass = 0; pass < 3; ++pass) {
+    if (k < 0 || k > 22) return false;
+    const double m = A * kPow10[k];
+    if (m >= 1e15) {
+      --k;
+    } else if (m < 1e14) {
+      ++k;
+    } else {
+      const double whole = std::floor(m);
+      const double frac = m - whole;
+      if (frac > 0.43 && frac < 0.57) return false;
+      uint64_t n = static_cast<uint64_t>(whole) + (frac >= 0.57 ? 1 : 0);
+      // Two digits per division.
+      static constexpr char kPairs[] =
+          "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+          "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+          "8081828384858687888990919293949596979899";
+      char digits[20];
+      char* first = digits + sizeof digits;
+      while (n >= 100) {
+        const unsigned pair = static_cast<unsigned>(n % 100);
+        n /= 100;
+        *--first = kPairs[2 * pair + 1];
+        *--first = kPairs[2 * pair];
+      }
+      if (n >= 10) {
+        *--first = kPairs[2 * n + 1];
+        *--first = kPairs[2 * n];
+      } else if (n > 0) {
+        *--first = static_cast<char>('0' + n);
+      }
+      const int count = static_cast<int>(digits + sizeof digits - first);
+      D.D.assign(first, static_cast<size_t>(count));
+      D.Exp = count - k;
+      D.Normalize();
+      return true;
+    }
+  }
+  return false;
+}
+
 // The finite value V with Sig significant digits (1..17).
 TDecimal FromDouble(double v, int sig) {
   TDecimal d;
   d.Neg = std::signbit(v);
   if (v == 0) return d;
   int conv = sig <= 15 ? 15 : (sig > 17 ? 17 : sig);
-  // The value correctly rounded to conv significant digits in scientific
-  // form (what "%.*e" writes), without the stdio formatting machinery.
   char buf[64];
-  const std::to_chars_result r =
-      std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, conv - 1);
-  if (r.ec != std::errc()) return d;
-  const char* end = r.ptr;
-  const char* e = static_cast<const char*>(std::memchr(buf, 'e', static_cast<size_t>(end - buf)));
-  if (!e) return d;
-  d.D.reserve(static_cast<size_t>(conv));
-  for (const char* c = buf; c < e; ++c)
-    if (*c >= '0' && *c <= '9') d.D += *c;
-  int ex = 0;
-  std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), end, ex);
-  d.Exp = ex + 1;
+  char digits[17];
+  int count = 0;
+  bool roundUp = false;
+  bool done = false;
+  if (conv == 15 && ScaledFifteenDigits(std::fabs(v), d)) {
+    if (sig < conv) RoundSignificant(d, sig);
+    return d;
+  }
+  if (conv == 15 && std::fabs(v) >= DBL_MIN) {
+    // The shortest digits that read back as the value (much cheaper to find
+    // than a rounding to a precision) give its rounding to 15 digits. A
+    // normal double lies within half a unit of its last place of them, and
+    // that is less than 12 units of the 17th significant digit. So when there
+    // are at most 15 digits they are the rounding; when there are more, the
+    // 16th and 17th digits tell the rounding unless they are within 12 of the
+    // half-way 50, where the value may lie on the other side of half-way.
+    const std::to_chars_result r =
+        std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific);
+    if (r.ec != std::errc() || !ReadScientific(buf, r.ptr, digits, count, d.Exp)) return d;
+    if (count <= 15) {
+      done = true;
+    } else {
+      const int tail = (digits[15] - '0') * 10 + (count > 16 ? digits[16] - '0' : 0);
+      if (tail <= 37 || tail >= 63) {
+        done = true;
+        roundUp = tail >= 63;
+        count = 15;
+      }
+    }
+  }
+  if (!done) {
+    // The value correctly rounded to conv significant digits in scientific
+    // form (what "%.*e" writes), without the stdio formatting machinery.
+    const std::to_chars_result r =
+        std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, conv - 1);
+    if (r.ec != std::errc() || !ReadScientific(buf, r.ptr, digits, count, d.Exp)) return d;
+  }
+  if (roundUp) {
+    int k = count - 1;
+    while (k >= 0 && digits[k] == '9') digits[k--] = '0';
+    if (k >= 0) {
+      ++digits[k];
+    } else {
+      // 999...9 rounds up to 1000...0: one digit, one place higher.
+      digits[0] = '1';
+      count = 1;
+      ++d.Exp;
+    }
+  }
+  d.D.assign(digits, static_cast<size_t>(count));
   d.Normalize();
   if (sig < conv) RoundSignificant(d, sig);
   return d;
@@ -379,6 +484,9 @@ struct TPicture {
   int MinDec = 0;      // decimals always shown (up to the last '0')
   bool Grouping = false;
   bool Scientific = false;
+  // Only digit places, commas and one point, with a place or the point: the
+  // section prints the number and nothing else.
+  bool Plain = false;
 };
 
 bool IsQuote(Char c) { return c == u'"' || c == u'\''; }
@@ -415,11 +523,20 @@ bool IsExponentAt(const UnicodeString& s, size_t i) {
 TPicture Analyse(const UnicodeString& s) {
   TPicture p;
   bool afterPoint = false;
+  bool plain = true;
   int firstZero = -1, lastDecZero = -1;
   for (size_t i = 0; i < s.size();) {
     Char c = s[i];
-    if (IsQuote(c)) { i = SkipQuoted(s, i); continue; }
-    if (IsExponentAt(s, i)) { p.Scientific = true; break; }
+    if (IsQuote(c)) {
+      plain = false;
+      i = SkipQuoted(s, i);
+      continue;
+    }
+    if (IsExponentAt(s, i)) {
+      p.Scientific = true;
+      plain = false;
+      break;
+    }
     if (c == u'0' || c == u'#') {
       if (afterPoint) {
         if (c == u'0') lastDecZero = p.MaxDec;
@@ -429,22 +546,100 @@ TPicture Analyse(const UnicodeString& s) {
         ++p.IntPlaces;
       }
     } else if (c == u'.') {
+      if (afterPoint) plain = false;  // a second point is printed as it stands
       afterPoint = true;
-    } else if (c == u',' && !afterPoint) {
-      p.Grouping = true;
+    } else if (c == u',') {
+      if (!afterPoint) p.Grouping = true;
+    } else {
+      plain = false;
     }
     ++i;
   }
   p.MinInt = firstZero < 0 ? 0 : p.IntPlaces - firstZero;
   p.MinDec = lastDecZero + 1;
+  // Without a place before the point and without a point, the integer part
+  // is never printed: that is the general walk's business.
+  p.Plain = plain && (p.IntPlaces > 0 || afterPoint);
   return p;
+}
+
+// A picture split into its sections, each analysed once.
+struct TCompiledFormat {
+  UnicodeString Format;
+  std::vector<UnicodeString> Sections;
+  std::vector<TPicture> Pictures;
+};
+
+void Compile(const UnicodeString& Format, TCompiledFormat& C) {
+  C.Format = Format;
+  C.Sections = SplitSections(Format);
+  C.Pictures.clear();
+  for (const UnicodeString& s : C.Sections) C.Pictures.push_back(Analyse(s));
+}
+
+// The pictures used last by this thread: a report formats many values with
+// the same few pictures, so they are split and analysed once, not per value.
+const TCompiledFormat& CompiledFormat(const UnicodeString& Format) {
+  constexpr size_t kSlots = 8;
+  thread_local TCompiledFormat slots[kSlots];
+  thread_local bool used[kSlots] = {};
+  thread_local size_t next = 0;
+  for (size_t k = 0; k < kSlots; ++k)
+    if (used[k] && slots[k].Format == Format) return slots[k];
+  const size_t k = next;
+  next = (next + 1) % kSlots;
+  Compile(Format, slots[k]);
+  used[k] = true;
+  return slots[k];
+}
+
+// Appends the integer digits [from, to) of Digits (L in all) with a separator
+// before every group of three from the right.
+void AppendGrouped(UnicodeString& out, const std::string& digits, int from, int to, Char sep) {
+  const int L = static_cast<int>(digits.size());
+  for (int i = from; i < to; ++i) {
+    out += static_cast<Char>(digits[static_cast<size_t>(i)]);
+    int right = L - 1 - i;
+    if (sep && right > 0 && right % 3 == 0) out += sep;
+  }
 }
 
 // Writes a finite, non-negative decimal value through one section. Returns
 // false when the value rounds to zero (the caller may pick the zero section).
-bool RenderSection(const UnicodeString& s, TDecimal d, bool minus, const TFormatSettings& FS,
+bool RenderSection(const UnicodeString& s, const TPicture& p, TDecimal d, bool minus, const TFormatSettings& FS,
                    UnicodeString& out) {
-  const TPicture p = Analyse(s);
+  if (p.Plain) {
+    // Digits, grouping and the point only: the integer part (padded to the
+    // places shown), then the decimals behind the separator when there are
+    // any, read straight from the rounded digits. The last decimal of the
+    // value is never a zero, so only the places always shown pad it.
+    RoundDecimals(d, p.MaxDec);
+    const bool zero = d.IsZero();
+    const int count = static_cast<int>(d.D.size());
+    const int intLen = d.Exp > 0 ? d.Exp : 0;
+    const int lead = intLen < p.MinInt ? p.MinInt - intLen : 0;
+    const int L = lead + intLen;
+    const int fl = FractionLength(d) < p.MaxDec ? FractionLength(d) : p.MaxDec;
+    const int fracLen = fl < p.MinDec ? p.MinDec : fl;
+    const Char sep = p.Grouping ? FS.ThousandSeparator : Char(0);
+    out.clear();
+    out.reserve(static_cast<size_t>(2 + L + L / 3 + fracLen));
+    if (minus && !zero) out += u'-';
+    for (int i = 0; i < L; ++i) {
+      const int idx = i - lead;
+      out += idx >= 0 && idx < count ? static_cast<Char>(d.D[static_cast<size_t>(idx)]) : u'0';
+      const int right = L - 1 - i;
+      if (sep && right > 0 && right % 3 == 0) out += sep;
+    }
+    if (fracLen > 0) {
+      out += FS.DecimalSeparator;
+      for (int k = 0; k < fracLen; ++k) {
+        const int idx = d.Exp + k;
+        out += idx >= 0 && idx < count ? static_cast<Char>(d.D[static_cast<size_t>(idx)]) : u'0';
+      }
+    }
+    return !zero;
+  }
   std::string intDigits, frac;
   int exponent = 0;
   if (p.Scientific) {
@@ -471,16 +666,10 @@ bool RenderSection(const UnicodeString& s, TDecimal d, bool minus, const TFormat
 
   const Char sep = p.Grouping ? FS.ThousandSeparator : Char(0);
   const int L = static_cast<int>(intDigits.size());
-  auto emitInt = [&](int from, int to) {  // digits [from, to) of the integer part
-    for (int i = from; i < to; ++i) {
-      out += static_cast<Char>(intDigits[static_cast<size_t>(i)]);
-      int right = L - 1 - i;
-      if (sep && right > 0 && right % 3 == 0) out += sep;
-    }
-  };
-
   out.clear();
   if (minus && !zero) out += u'-';
+
+  auto emitInt = [&](int from, int to) { AppendGrouped(out, intDigits, from, to, sep); };
   bool afterPoint = false, intDone = false, expDone = false;
   int intPlace = 0, decPlace = 0;
   auto flushIntIfNoPlaces = [&]() {
@@ -539,7 +728,9 @@ bool RenderSection(const UnicodeString& s, TDecimal d, bool minus, const TFormat
 UnicodeString FormatFloat(const UnicodeString& Format, double V, const TFormatSettings& FS) {
   if (!std::isfinite(V)) return SpecialText(V);
   if (Format.empty()) return FloatToStr(V, FS);
-  std::vector<UnicodeString> sec = SplitSections(Format);
+  const TCompiledFormat& cf = CompiledFormat(Format);
+  const std::vector<UnicodeString>& sec = cf.Sections;
+  const std::vector<TPicture>& pic = cf.Pictures;
   const bool hasNeg = sec.size() > 1 && !sec[1].empty();
   const bool hasZero = sec.size() > 2 && !sec[2].empty();
   TDecimal d = FromDouble(V, 15);
@@ -547,23 +738,23 @@ UnicodeString FormatFloat(const UnicodeString& Format, double V, const TFormatSe
   UnicodeString out;
   if (V == 0) {
     if (hasZero) {
-      RenderSection(sec[2], d, false, FS, out);
+      RenderSection(sec[2], pic[2], d, false, FS, out);
       return out;
     }
   } else if (V < 0 && hasNeg) {
-    if (RenderSection(sec[1], d, false, FS, out)) return out;
+    if (RenderSection(sec[1], pic[1], d, false, FS, out)) return out;
   } else {
     if (sec[0].empty()) return FloatToStr(V, FS);
-    if (RenderSection(sec[0], d, V < 0, FS, out)) return out;
+    if (RenderSection(sec[0], pic[0], d, V < 0, FS, out)) return out;
   }
   // The value is zero or rounds to zero: the zero section, else the first one
   // without a sign.
   if (hasZero) {
-    RenderSection(sec[2], TDecimal(), false, FS, out);
+    RenderSection(sec[2], pic[2], TDecimal(), false, FS, out);
     return out;
   }
   if (sec[0].empty()) return u"0";
-  RenderSection(sec[0], TDecimal(), false, FS, out);
+  RenderSection(sec[0], pic[0], TDecimal(), false, FS, out);
   return out;
 }
 

@@ -119,6 +119,8 @@ class TCustomZKItemInfo : public TPersistent {
   void EraseItemText(size_t Pos, size_t Count) {
     if (Pos < FText.size()) FText.erase(Pos, Count);
   }
+  // Inserts S before the 0-based Pos (at most the length), in place.
+  void InsertItemText(size_t Pos, std::u16string_view S) { FText.insert(Pos < FText.size() ? Pos : FText.size(), S); }
   const UnicodeString& GetTag() const { return X().Tag; }
   void SetTag(const UnicodeString& V) {
     if (FExtras || !V.empty()) Extras().Tag = V;

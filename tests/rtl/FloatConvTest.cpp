@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -277,4 +280,71 @@ TEST(FormatFloat, SpecialValues) {
   EXPECT_EQ(FormatFloat(u"0.00", std::nan("")), u"NAN");
   EXPECT_EQ(FormatFloat(u"0.00", HUGE_VAL), u"INF");
   EXPECT_EQ(FormatFloat(u"0.00", -HUGE_VAL), u"-INF");
+}
+
+// Pictures of digit places, commas and a point take a direct way; they must
+// print what the general walk prints for the same picture (an empty literal
+// sends a picture through the walk). More pictures than the formatter keeps
+// analysed are used in turn, so pictures are also analysed again.
+TEST(FormatFloat, PlainPicturesPrintWhatTheGeneralWalkPrints) {
+  const char16_t* const pictures[] = {
+      u"0.00", u"#,##0.00", u"#,##0", u"#.##", u"0.0#", u"00000", u"0", u"#", u".00", u"0,000",
+      u"#,#", u"0.", u"#,##0.00,", u"0.00;(0.00)", u"0.00;;0", u"#,##0.000;-#,##0.000;0",
+  };
+  const double values[] = {0, -0.0, 1, -1, 0.5, 0.004, -0.004, 0.005, 2.675, 1.005, 999.995, 1234.5,
+                           -1234567.891, 1e15, 123456789012.345, 1e-7, 42.0, -99.5};
+  for (int round = 0; round < 2; ++round)
+    for (const char16_t* p : pictures)
+      for (double v : values) {
+        const UnicodeString plain = p;
+        // The empty literal goes at the end of every section that is not empty.
+        UnicodeString walked;
+        for (size_t i = 0; i <= plain.size(); ++i) {
+          const bool end = i == plain.size() || plain[i] == u';';
+          if (end && i > 0 && plain[i - 1] != u';') walked += u"''";
+          if (i < plain.size()) walked += plain[i];
+        }
+        EXPECT_EQ(FormatFloat(plain, v), FormatFloat(walked, v)) << ToUtf8(plain) << " " << v;
+        EXPECT_EQ(FormatFloat(plain, v, CommaSettings()), FormatFloat(walked, v, CommaSettings()))
+            << ToUtf8(plain) << " " << v;
+      }
+  // A second point is no point: it is printed as it stands.
+  EXPECT_EQ(FormatFloat(u"0.0.0", 1.25), u"1.2.5");
+  EXPECT_EQ(FormatFloat(u",", 5), u"");
+}
+
+// The fifteen significant digits every conversion starts from are the value
+// correctly rounded, whatever the length of its shortest form: a scientific
+// picture of fifteen places prints what the C library prints for "%.14E".
+TEST(FormatFloat, FifteenDigitsAreTheCorrectlyRoundedValue) {
+  std::vector<double> values = {1, 0.1, 0.1 + 0.2, 3 * 1.1, 1.005, 2.675, 1e15, 1e15 + 1, 123456789012345.6,
+                                9.999999999999999e22, 5e-324, 1.7976931348623157e308, 0.3 - 0.1, 4.35 * 100,
+                                999999999999999.4, 999999999999999.5, 0.000123456789012345678};
+  uint64_t state = 0x9E3779B97F4A7C15ull;
+  for (int i = 0; i < 2000; ++i) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    const double cents = static_cast<double>(state >> 40) / 100;  // whole cents, short forms
+    const double product = cents * static_cast<double>((state >> 20) % 97 + 1) / 7;  // long forms
+    double bits = 0;
+    const uint64_t pattern = (state & 0x7FEFFFFFFFFFFFFFull);
+    std::memcpy(&bits, &pattern, sizeof bits);  // any finite magnitude
+    values.push_back(cents);
+    values.push_back(product);
+    values.push_back(bits);
+    // Seventeen digits whose last two lie around the half-way point of the fifteenth.
+    char text[40];
+    std::snprintf(text, sizeof text, "%015llue%d", static_cast<unsigned long long>((state >> 14) % 1000000000000000ull),
+                  static_cast<int>(state % 40) - 20);
+    std::string near(text);
+    near.insert(15, std::to_string(30 + (state >> 8) % 41));
+    near.insert(1, ".");
+    values.push_back(std::strtod(near.c_str(), nullptr));
+  }
+  for (double v : values) {
+    for (double signedValue : {v, -v}) {
+      char expected[64];
+      std::snprintf(expected, sizeof expected, "%.14E", signedValue);
+      EXPECT_EQ(ToUtf8(FormatFloat(u"0.00000000000000E+00", signedValue)), expected) << signedValue;
+    }
+  }
 }

@@ -44,12 +44,14 @@ TZKTextStyle* TextStyleOf(const TCustomZKData* ZKData, int StyleNo) {
 
 // Inserts S into the text of text item ItemNo before Offs (clamped into the
 // text) and moves Offs behind it.
-void InsertIntoItemText(TCustomZKData* ZKData, int ItemNo, int& Offs, const UnicodeString& S) {
-  UnicodeString text = ZKData->GetItemTextW(ItemNo);
-  const int len = static_cast<int>(text.size());
+void InsertIntoItemText(TCustomZKData* ZKData, int ItemNo, int& Offs, std::u16string_view S) {
+  TCustomZKItemInfo* item = ZKData->GetItem(ItemNo);
+  const int len = static_cast<int>(item->GetItemText().size());
   const int at = std::clamp(Offs, 1, len + 1);
-  text.insert(static_cast<size_t>(at - 1), S);
-  ZKData->SetItemTextW(ItemNo, text);
+  // An item that held nothing but the code gets a text of the value's own
+  // size (a short one needs no block of its own), not the code's block.
+  if (len == 0) item->SetItemText(UnicodeString(S));
+  else item->InsertItemText(static_cast<size_t>(at - 1), S);
   Offs = at + static_cast<int>(S.size());
 }
 
@@ -280,24 +282,19 @@ void InsertSingleLineText(TCustomZKData* ZKData, int& ItemNo, int& Offs, const U
 
 void InsertMultilineText(TCustomZKData* ZKData, int& ItemNo, int& Offs, const UnicodeString& S) {
   if (S.empty()) return;
-  UnicodeString t = S;
-  if (t[0] == u'\uFEFF') t.erase(0, 1);
-  if (t.empty()) return;
+  std::u16string_view value(S);
+  if (value[0] == u'\uFEFF') value.remove_prefix(1);
+  if (value.empty()) return;
 
   EnsureTextItemAtField(ZKData, ItemNo, Offs);
-  const UnicodeString text = ZKData->GetItemTextW(ItemNo);
-  const int at = std::clamp(Offs, 1, static_cast<int>(text.size()) + 1);
-  if (t.find_first_of(u"\r\n\t") == UnicodeString::npos) {
-    // One line without tabs (most values): it goes into the item's text.
-    UnicodeString joined;
-    joined.reserve(text.size() + t.size());
-    joined.append(text, 0, static_cast<size_t>(at - 1));
-    joined += t;
-    joined.append(text, static_cast<size_t>(at - 1));
-    ZKData->SetItemTextW(ItemNo, joined);
-    Offs = at + static_cast<int>(t.size());
+  if (value.find_first_of(u"\r\n\t") == std::u16string_view::npos) {
+    // One line without tabs (most values): it goes into the item's text, in place.
+    InsertIntoItemText(ZKData, ItemNo, Offs, value);
     return;
   }
+  const UnicodeString t(value);
+  const UnicodeString text = ZKData->GetItemTextW(ItemNo);
+  const int at = std::clamp(Offs, 1, static_cast<int>(text.size()) + 1);
   const UnicodeString before = text.substr(0, static_cast<size_t>(at - 1));
   const UnicodeString after = text.substr(static_cast<size_t>(at - 1));
 

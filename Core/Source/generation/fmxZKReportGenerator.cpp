@@ -214,6 +214,13 @@ TCustomZKReportGenerator::~TCustomZKReportGenerator() {
     Wait();
   }
   FAlive->store(false);
+  // Freed by a handler in the middle of a scan of this thread: the scans
+  // still unwinding count themselves off the field code cache, and the last
+  // of them frees it.
+  if (FFieldCodes && FFieldCodes->Depth > 0) {
+    FFieldCodes->Orphaned = true;
+    (void)FFieldCodes.release();
+  }
   if (FDataProvider) {
     FDataProvider->RemoveFreeNotification(this);
     FDataProvider = nullptr;

@@ -384,6 +384,11 @@ class TZKReportGenerationSession : public TObject {
 // item ItemNo before the 1-based offset Offs) or in a string (ZKData null,
 // ItemNo -1, S the string and Offs the 1-based index in it). The insertion
 // routines move ItemNo and Offs behind what they insert.
+namespace zkgen {
+struct TFieldCodeCache;
+struct TFieldCodeTail;
+}
+
 struct TZKReportFieldSite {
   TCustomZKData* ZKData;
   int& ItemNo;
@@ -568,6 +573,12 @@ class TCustomZKReportGenerator : public TComponent {
                               UnicodeString* RawFormat = nullptr) const;
   bool ReadTypeAndFormat(TZKReportFieldSite& Site, UnicodeString& Rest, UnicodeString& TypeWord,
                          UnicodeString& Format);
+  // The type word and format of Rest, read once per distinct text (into Own
+  // when the cache is full).
+  const zkgen::TFieldCodeTail& ReadTail(const UnicodeString& Rest, zkgen::TFieldCodeTail& Own);
+  // False (the error reported and shown) for an invalid format the error
+  // handler does not let pass.
+  bool ReadTypeAndFormat(TZKReportFieldSite& Site, const zkgen::TFieldCodeTail& Tail);
   static bool AdjustFieldTypes(TZKReportFieldType& FieldType, TZKReportFieldType& RequestedType, bool FieldIsEmpty);
   bool CanBeConvertedToText(TZKReportQueryProcessor* QueryProcessor, void* Field);
   bool InsertResultText(TZKReportFieldSite& Site, const UnicodeString& Text, bool Multiline, TAlphaColor Color);
@@ -610,6 +621,11 @@ class TCustomZKReportGenerator : public TComponent {
   bool ParseFieldName(const UnicodeString& S, TZKReportGenerationSession* Session,
                       TZKReportQueryProcessor*& QueryProcessor, void*& Field, UnicodeString& QueryName,
                       UnicodeString& FieldName, bool Silent);
+  // The second half of ParseFieldName, for a reference S already split into
+  // QueryName and FieldName (DocumentQuery: S starts with its colon).
+  bool ResolveFieldName(const UnicodeString& S, bool DocumentQuery, const UnicodeString& QueryName,
+                        const UnicodeString& FieldName, TZKReportGenerationSession* Session,
+                        TZKReportQueryProcessor*& QueryProcessor, void*& Field, bool Silent);
   bool ProcessMainDataQuery(TCustomScrivane* Control, TZKReportGenerationSession* Session);
   void GetRepeatedPart(TCustomZKData* ZKData, int& First, int& Last);
   // A data query text with its field codes replaced, ready for a processor:
@@ -647,11 +663,11 @@ class TCustomZKReportGenerator : public TComponent {
   // A computed value (expression or cross-tabulation field) with the rest
   // of its code (type word and format); RelatedText names it in errors.
   enum class TInsertTypeStep { Proceed, Skip, Stop };
-  TInsertTypeStep ReadInsertType(TZKReportFieldSite& Site, UnicodeString& Rest, TZKReportFieldType& F,
+  TInsertTypeStep ReadInsertType(TZKReportFieldSite& Site, const UnicodeString& Rest, TZKReportFieldType& F,
                                  bool ValueIsEmpty, const UnicodeString& RelatedText, UnicodeString& typeWord,
                                  UnicodeString& format, TZKReportFieldType& R,
                                  TZKReportCustomFieldObject*& fieldObject);
-  bool InsertComputedValue(TZKReportFieldSite& Site, const Variant& V, UnicodeString Rest,
+  bool InsertComputedValue(TZKReportFieldSite& Site, const Variant& V, const UnicodeString& Rest,
                            const UnicodeString& RelatedText);
   // Inserts Text into the string of a string-mode site: a value in a data
   // query text in a form that cannot change what the query does (see
@@ -724,6 +740,9 @@ class TCustomZKReportGenerator : public TComponent {
   std::shared_ptr<TZKEventCall> FPendingCall;
   // Set by the worker of the threaded run in progress once DoExecute is over.
   std::shared_ptr<std::atomic<bool>> FRunEnded;
+  // The parses of the field codes met so far (made on first use).
+  std::unique_ptr<zkgen::TFieldCodeCache> FFieldCodes;
+  zkgen::TFieldCodeCache& FieldCodes();
 };
 
 // The generator component with its own query-processor event and data provider.

@@ -380,10 +380,14 @@ bool TCustomZKReportGenerator::InsertFunctionField(TZKReportFieldSite& Site) {
 // it, if any. Stop: the run stops here (the error is reported); Skip: nothing
 // to insert (a binary result inside a string).
 TCustomZKReportGenerator::TInsertTypeStep TCustomZKReportGenerator::ReadInsertType(
-    TZKReportFieldSite& Site, UnicodeString& Rest, TZKReportFieldType& F, bool ValueIsEmpty,
+    TZKReportFieldSite& Site, const UnicodeString& Rest, TZKReportFieldType& F, bool ValueIsEmpty,
     const UnicodeString& RelatedText, UnicodeString& typeWord, UnicodeString& format, TZKReportFieldType& R,
     TZKReportCustomFieldObject*& fieldObject) {
-  if (!ReadTypeAndFormat(Site, Rest, typeWord, format)) return TInsertTypeStep::Stop;
+  zkgen::TFieldCodeTail ownTail;
+  const zkgen::TFieldCodeTail& tail = ReadTail(Rest, ownTail);
+  typeWord = tail.TypeWord;
+  format = tail.Format;
+  if (!ReadTypeAndFormat(Site, tail)) return TInsertTypeStep::Stop;
   if (!typeWord.empty() && !GetFieldTypeByName(typeWord, FTexts->GetText(zkrgtiZKF), R, fieldObject)) {
     if (!ShowError(zkrgeFieldUnknownType, Site.Session, Site.Code)) {
       InsertErrorMsg(Site, GetErrorText(zkrgtiTypeOrFormatError, typeWord));
@@ -442,7 +446,7 @@ bool TCustomZKReportGenerator::InsertVariantValue(TZKReportFieldSite& Site, TZKR
   }
 }
 
-bool TCustomZKReportGenerator::InsertComputedValue(TZKReportFieldSite& Site, const Variant& V, UnicodeString Rest,
+bool TCustomZKReportGenerator::InsertComputedValue(TZKReportFieldSite& Site, const Variant& V, const UnicodeString& Rest,
                                                    const UnicodeString& RelatedText) {
   TZKReportFieldType F = TZKReportQueryProcessor::GetVariantType(V);
   UnicodeString typeWord, format;
@@ -470,9 +474,18 @@ bool TCustomZKReportGenerator::InsertComputedValue(TZKReportFieldSite& Site, con
 }
 
 bool TCustomZKReportGenerator::InsertExpressionField(TZKReportFieldSite& Site) {
-  UnicodeString rest = Site.Code;
-  UnicodeString word = ExtractFirstWord(rest);
-  const UnicodeString expression = word.empty() ? UnicodeString() : word.substr(1);
+  // The expression and the rest of the code are read once per distinct code text.
+  zkgen::TFieldCodeCache::TCode ownCode;
+  zkgen::TFieldCodeCache::TCode* code = FieldCodes().Find(Site.Code);
+  if (!code || (code->Kind != 0 && code->Kind != u'=')) code = &ownCode;
+  if (code->Kind == 0) {
+    code->Rest = Site.Code;
+    const UnicodeString word = ExtractFirstWord(code->Rest);
+    code->Reference = word.empty() ? UnicodeString() : word.substr(1);
+    code->Kind = u'=';
+  }
+  const UnicodeString& rest = code->Rest;
+  const UnicodeString& expression = code->Reference;
   Variant v;
   if (!FCalculator->Execute(expression, v)) {
     // A stop requested inside the expression (by the progress handler of a

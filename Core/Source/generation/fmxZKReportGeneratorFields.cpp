@@ -64,7 +64,13 @@ UnicodeString TCustomZKReportGenerator::EscapeDataQueryForQueryFunction(const Un
 
 // ---- scanning ---------------------------------------------------------------------------
 
+zkgen::TFieldCodeCache& TCustomZKReportGenerator::FieldCodes() {
+  if (!FFieldCodes) FFieldCodes = std::make_unique<zkgen::TFieldCodeCache>();
+  return *FFieldCodes;
+}
+
 bool TCustomZKReportGenerator::ProcessString(UnicodeString& S, TZKReportGenerationSession* Session) {
+  zkgen::TFieldCodeScan scan(FieldCodes());
   size_t p = 1;
   size_t start = 0;  // 1-based position of the open code's "{", 0 for none
   while (p <= S.size()) {
@@ -98,11 +104,20 @@ bool TCustomZKReportGenerator::InsertFieldsInTextItem(TCustomZKData* ZKData, int
   // The item's own text is read and edited in place: a paragraph of many
   // codes costs the moves of its tail, never a copy of the whole per code.
   static const UnicodeString kNoText;
+  zkgen::TFieldCodeCache& codes = FieldCodes();
+  zkgen::TFieldCodeScan scan(codes);
   zkgen::ForgetCommandMatches();
   const UnicodeString* s = &ZKData->GetItem(ItemNo)->GetItemText();
   size_t p = 1;
   size_t start = 0;
   while (p <= s->size()) {
+    {
+      // Characters other than braces are passed over at once.
+      const Char* text = s->data();
+      const size_t size = s->size();
+      while (p <= size && text[p - 1] != u'{' && text[p - 1] != u'}') ++p;
+      if (p > size) break;
+    }
     const Char c = (*s)[p - 1];
     const bool last = p == s->size();
     if (c == u'{' && !last && start == 0) {
@@ -115,10 +130,18 @@ bool TCustomZKReportGenerator::InsertFieldsInTextItem(TCustomZKData* ZKData, int
         ++p;
         continue;
       }
-      UnicodeString code = s->substr(start, p - start - 1);
+      // The code is read from the cache's copy of its text, which outlives
+      // the edits of the item (a copy of its own when the cache is full).
+      const std::u16string_view codeText = std::u16string_view(*s).substr(start, p - start - 1);
+      UnicodeString ownCode;
+      const UnicodeString* code = codes.Intern(codeText);
+      if (!code) {
+        ownCode = UnicodeString(codeText);
+        code = &ownCode;
+      }
       ZKData->GetItem(ItemNo)->EraseItemText(start - 1, p - start + 1);
       int offs = static_cast<int>(start);
-      if (!InsertField(ZKData, ItemNo, offs, code, Session, ItemDeleted)) return false;
+      if (!InsertField(ZKData, ItemNo, offs, *code, Session, ItemDeleted)) return false;
       if (ItemDeleted) return true;
       if (ItemNo < 0 || ItemNo >= ZKData->GetItemCount()) return true;
       // Go on in the item that holds the insertion point, behind the value.
@@ -214,6 +237,7 @@ bool TCustomZKReportGenerator::InsertFieldInString(UnicodeString& S, int& Pos, c
 }
 
 bool TCustomZKReportGenerator::DoInsertField(TZKReportFieldSite& Site) {
+  zkgen::TFieldCodeScan scan(FieldCodes());
   Site.ItemDeleted = false;
   const UnicodeString& code = Site.Code;
   Char selector = code.empty() ? Char(0) : code[0];

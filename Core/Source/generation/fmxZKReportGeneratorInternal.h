@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "generation/fmxZKReportGenerator.h"
@@ -57,6 +59,137 @@ inline bool HasNoRecord(TZKReportQueryProcessor* QP) {
   bool known = count != ZKReportUnknownRecordCount;
   return !known && !HasFirstRecord(QP, count, known);
 }
+
+// The parses of field-code texts a generator has met: each distinct text is
+// split into its words once and the parse is reused for every record. A parse
+// depends on nothing but its text (names are resolved, types of plug-ins and
+// of the ZKF word looked up, values read for each use), so a template edited
+// between runs or a dataset reopened with other columns meets a parse of its
+// own text. The entries stay where they are until the cache is cleared, which
+// happens only between two scans, when it has grown past its limit.
+struct TFieldCodeTail {
+  // The type word and format read from the rest of a code (see
+  // DoExtractTypeAndFormat): Valid is false for a format that is not in
+  // double quotes (Format is then empty, RawFormat has it as written), and
+  // Remainder is what the reading leaves of the rest.
+  bool Valid = true;
+  UnicodeString TypeWord, Format, RawFormat, Remainder;
+};
+
+struct TFieldCodeCache {
+  struct THash {
+    using is_transparent = void;
+    size_t operator()(std::u16string_view S) const { return std::hash<std::u16string_view>{}(S); }
+  };
+  struct TEqual {
+    using is_transparent = void;
+    bool operator()(std::u16string_view A, std::u16string_view B) const { return A == B; }
+  };
+  template <class T>
+  using TMap = std::unordered_map<UnicodeString, T, THash, TEqual>;
+
+  // A code of a data or expression field: its first word (the field
+  // reference, or the expression without its "="), the rest, and the parse
+  // of the rest once it has been read. Kind tells which reading made it.
+  struct TCode {
+    Char Kind = 0;
+    UnicodeString Reference;
+    UnicodeString Rest;
+    // A data field's reference split at its colon (see ParseFieldName).
+    bool DocumentQuery = false;
+    UnicodeString QueryName, FieldName;
+    const TFieldCodeTail* Tail = nullptr;
+    // The entry of the code that followed this one last time: the codes of
+    // a repeated part come in the same order for every record.
+    std::pair<const UnicodeString, TCode>* Next = nullptr;
+  };
+  using TTail = TFieldCodeTail;
+  // A float format with its colours and separators taken out, for the
+  // separators it was read with.
+  struct TFloatFormat {
+    Char InThousand = 0, InDecimal = 0;
+    bool Valid = true;
+    UnicodeString Format;
+    TAlphaColor Color = 0, NegColor = 0, ZeroColor = 0;
+    Char Thousand = 0, Decimal = 0;
+  };
+
+  static constexpr size_t MaxEntries = 4096;
+
+  TMap<TCode> Codes;
+  TMap<TTail> Tails;
+  TMap<TFloatFormat> FloatFormats;
+  // The tail read last, looked at before the table.
+  std::pair<const UnicodeString, TFieldCodeTail>* LastTail = nullptr;
+  // The float format used last, looked at before the table.
+  std::pair<const UnicodeString, TFloatFormat>* LastFloat = nullptr;
+  // The entry of the code text last handed out, found again by its address.
+  const UnicodeString* LastKey = nullptr;
+  TCode* LastCode = nullptr;
+  std::pair<const UnicodeString, TCode>* LastEntry = nullptr;
+  // Scans in progress (a handler may start a scan inside a scan).
+  int Depth = 0;
+  // Set when the generator was freed by a handler while scans were in
+  // progress: the outermost scan frees the cache as it unwinds.
+  bool Orphaned = false;
+
+  // The stored copy of Code (the key of its entry), null when the cache is full.
+  const UnicodeString* Intern(std::u16string_view Code) {
+    std::pair<const UnicodeString, TCode>* entry = LastEntry ? LastEntry->second.Next : nullptr;
+    if (!entry || std::u16string_view(entry->first) != Code) {
+      auto it = Codes.find(Code);
+      if (it == Codes.end()) {
+        if (Codes.size() >= MaxEntries) return nullptr;
+        it = Codes.emplace(UnicodeString(Code), TCode()).first;
+      }
+      entry = &*it;
+      if (LastEntry) LastEntry->second.Next = entry;
+    }
+    LastEntry = entry;
+    LastKey = &entry->first;
+    LastCode = &entry->second;
+    return &entry->first;
+  }
+  // The entry of Code; null when the cache is full.
+  TCode* Find(const UnicodeString& Code) {
+    if (&Code == LastKey) return LastCode;
+    const UnicodeString* key = Intern(Code);
+    return key ? LastCode : nullptr;
+  }
+  void ClearIfFull() {
+    if (Depth != 0) return;
+    // Codes point into Tails: the two go together.
+    if (Codes.size() >= MaxEntries || Tails.size() >= MaxEntries) {
+      Codes.clear();
+      Tails.clear();
+      LastTail = nullptr;
+      LastKey = nullptr;
+      LastCode = nullptr;
+      LastEntry = nullptr;
+    }
+    if (FloatFormats.size() >= MaxEntries) {
+      FloatFormats.clear();
+      LastFloat = nullptr;
+    }
+  }
+};
+
+// Counts a scan in progress on the cache for its lifetime.
+class TFieldCodeScan {
+ public:
+  explicit TFieldCodeScan(TFieldCodeCache& C) : FCache(C) {
+    FCache.ClearIfFull();
+    ++FCache.Depth;
+  }
+  ~TFieldCodeScan() {
+    if (--FCache.Depth == 0 && FCache.Orphaned) delete &FCache;
+  }
+  TFieldCodeScan(const TFieldCodeScan&) = delete;
+  TFieldCodeScan& operator=(const TFieldCodeScan&) = delete;
+
+ private:
+  TFieldCodeCache& FCache;
+};
 
 // The message and class name of the exception being handled (inside a catch).
 void DescribeCurrentException(UnicodeString& ClassName, UnicodeString& Message);

@@ -328,8 +328,6 @@ bool TCustomZKReportGenerator::CreateQueryProcessor(const UnicodeString& DataQue
 bool TCustomZKReportGenerator::ParseFieldName(const UnicodeString& S, TZKReportGenerationSession* Session,
                                               TZKReportQueryProcessor*& QueryProcessor, void*& Field,
                                               UnicodeString& QueryName, UnicodeString& FieldName, bool Silent) {
-  QueryProcessor = nullptr;
-  Field = nullptr;
   const size_t colon = S.find(u':');
   if (colon == UnicodeString::npos) {
     QueryName.clear();
@@ -338,7 +336,17 @@ bool TCustomZKReportGenerator::ParseFieldName(const UnicodeString& S, TZKReportG
     QueryName = S.substr(0, colon);
     FieldName = S.substr(colon + 1);
   }
-  if (QueryName.empty() && colon == 0) {
+  return ResolveFieldName(S, colon == 0, QueryName, FieldName, Session, QueryProcessor, Field, Silent);
+}
+
+bool TCustomZKReportGenerator::ResolveFieldName(const UnicodeString& S, bool DocumentQuery,
+                                                const UnicodeString& QueryName, const UnicodeString& FieldName,
+                                                TZKReportGenerationSession* Session,
+                                                TZKReportQueryProcessor*& QueryProcessor, void*& Field,
+                                                bool Silent) {
+  QueryProcessor = nullptr;
+  Field = nullptr;
+  if (DocumentQuery) {
     // The document query: the bottom level, when it belongs to no table or cell.
     if (Session->GetCount() > 0) {
       TZKReportGenerationSessionItem* bottom = Session->GetItem(0);

@@ -20,7 +20,7 @@ namespace zk {
 
 namespace {
 
-const char16_t* const FieldTypeWords[] = {
+constexpr std::u16string_view FieldTypeWords[] = {
     u"",         u"text",     u"int",         u"float",    u"bool", u"datetime", u"date",
     u"time",     u"minutes",  u"seconds",     u"mseconds", u"blob", u"ansimemo", u"unicodememo",
     u"document", u"rtf",      u"docx",        u"zkf",      u"html", u"markdown", u"image",
@@ -50,6 +50,26 @@ bool TCustomZKReportGenerator::GetFieldTypeByName(const UnicodeString& TypeWord,
                                                   TZKReportCustomFieldObject*& FieldObject) {
   FieldObject = nullptr;
   FieldType = zkrftUnknown;
+  // A short word of ASCII letters is lowered in place and compared with the
+  // keywords without building a string.
+  constexpr size_t kShortWord = 16;
+  if (TypeWord.size() <= kShortWord) {
+    Char lowered[kShortWord];
+    bool ascii = true;
+    for (size_t i = 0; i < TypeWord.size() && ascii; ++i) {
+      const Char c = TypeWord[i];
+      ascii = c < 0x80;
+      lowered[i] = c >= u'A' && c <= u'Z' ? static_cast<Char>(c + (u'a' - u'A')) : c;
+    }
+    if (ascii) {
+      const std::u16string_view word(lowered, TypeWord.size());
+      for (int i = 0; i < FieldTypeWordCount; ++i)
+        if (word == FieldTypeWords[i]) {
+          FieldType = static_cast<TZKReportFieldType>(i);
+          return true;
+        }
+    }
+  }
   const UnicodeString word = zkgen::LowerName(TypeWord);
   for (int i = 0; i < FieldTypeWordCount; ++i)
     if (word == FieldTypeWords[i]) {
@@ -84,13 +104,36 @@ bool TCustomZKReportGenerator::DoExtractTypeAndFormat(UnicodeString& S, UnicodeS
   return false;
 }
 
+const zkgen::TFieldCodeTail& TCustomZKReportGenerator::ReadTail(const UnicodeString& Rest,
+                                                                         zkgen::TFieldCodeTail& Own) {
+  zkgen::TFieldCodeCache& codes = FieldCodes();
+  if (codes.LastTail && codes.LastTail->first == Rest) return codes.LastTail->second;
+  auto it = codes.Tails.find(Rest);
+  if (it == codes.Tails.end()) {
+    Own.Remainder = Rest;
+    Own.Valid = DoExtractTypeAndFormat(Own.Remainder, Own.TypeWord, Own.Format, &Own.RawFormat);
+    if (codes.Tails.size() >= zkgen::TFieldCodeCache::MaxEntries) return Own;
+    it = codes.Tails.emplace(Rest, std::move(Own)).first;
+  }
+  codes.LastTail = &*it;
+  return it->second;
+}
+
+bool TCustomZKReportGenerator::ReadTypeAndFormat(TZKReportFieldSite& Site, const zkgen::TFieldCodeTail& Tail) {
+  if (Tail.Valid) return true;
+  if (ShowError(zkrgeInvalidFormatString, Site.Session, Site.Code)) return true;
+  InsertErrorMsg(Site, GetErrorText(zkrgtiTypeOrFormatError, Tail.RawFormat));
+  return false;
+}
+
 bool TCustomZKReportGenerator::ReadTypeAndFormat(TZKReportFieldSite& Site, UnicodeString& Rest,
                                                  UnicodeString& TypeWord, UnicodeString& Format) {
-  UnicodeString raw;
-  if (DoExtractTypeAndFormat(Rest, TypeWord, Format, &raw)) return true;
-  if (ShowError(zkrgeInvalidFormatString, Site.Session, Site.Code)) return true;
-  InsertErrorMsg(Site, GetErrorText(zkrgtiTypeOrFormatError, raw));
-  return false;
+  zkgen::TFieldCodeTail own;
+  const zkgen::TFieldCodeTail& tail = ReadTail(Rest, own);
+  TypeWord = tail.TypeWord;
+  Format = tail.Format;
+  Rest = tail.Remainder;
+  return ReadTypeAndFormat(Site, tail);
 }
 
 bool TCustomZKReportGenerator::AdjustFieldTypes(TZKReportFieldType& FieldType, TZKReportFieldType& RequestedType,
@@ -154,14 +197,32 @@ bool TCustomZKReportGenerator::CanBeConvertedToText(TZKReportQueryProcessor* Que
 // ---- the data field handler -----------------------------------------------------------------
 
 bool TCustomZKReportGenerator::InsertDataField(TZKReportFieldSite& Site) {
-  UnicodeString rest = Site.Code;
-  const UnicodeString reference = ExtractFirstWord(rest);
+  // The words of the code are read once per distinct code text.
+  zkgen::TFieldCodeCache::TCode ownCode;
+  zkgen::TFieldCodeCache::TCode* code = FieldCodes().Find(Site.Code);
+  if (!code || (code->Kind != 0 && code->Kind != u'd')) code = &ownCode;
+  if (code->Kind == 0) {
+    code->Rest = Site.Code;
+    code->Reference = ExtractFirstWord(code->Rest);
+    const size_t colon = code->Reference.find(u':');
+    code->DocumentQuery = colon == 0;
+    if (colon == UnicodeString::npos) {
+      code->FieldName = code->Reference;
+    } else {
+      code->QueryName = code->Reference.substr(0, colon);
+      code->FieldName = code->Reference.substr(colon + 1);
+    }
+    code->Kind = u'd';
+  }
+  const UnicodeString& reference = code->Reference;
   if (!reference.empty() && reference.back() == u')') return InsertFunctionField(Site);
 
   TZKReportQueryProcessor* qp = nullptr;
   void* field = nullptr;
-  UnicodeString queryName, fieldName;
-  const bool resolved = ParseFieldName(reference, Site.Session, qp, field, queryName, fieldName, false);
+  const UnicodeString& queryName = code->QueryName;
+  const UnicodeString& fieldName = code->FieldName;
+  const bool resolved =
+      ResolveFieldName(reference, code->DocumentQuery, queryName, fieldName, Site.Session, qp, field, false);
   if (!qp) {
     InsertErrorMsg(Site, GetErrorText(zkrgtiUnknownTableGenerationRule, queryName));
     return resolved;
@@ -175,8 +236,16 @@ bool TCustomZKReportGenerator::InsertDataField(TZKReportFieldSite& Site) {
     CallHandler([&] { handler(this, queryName, fieldName, Site.Session); });
   }
 
-  UnicodeString typeWord, format;
-  if (!ReadTypeAndFormat(Site, rest, typeWord, format)) return false;
+  zkgen::TFieldCodeTail ownTail;
+  const zkgen::TFieldCodeTail* tailp = code->Tail;
+  if (!tailp) {
+    tailp = &ReadTail(code->Rest, ownTail);
+    if (tailp != &ownTail && code != &ownCode) code->Tail = tailp;
+  }
+  const zkgen::TFieldCodeTail& tail = *tailp;
+  if (!ReadTypeAndFormat(Site, tail)) return false;
+  const UnicodeString& typeWord = tail.TypeWord;
+  const UnicodeString& format = tail.Format;  // empty for an invalid format
 
   TZKReportFieldType R = zkrftUnknown;
   TZKReportCustomFieldObject* fieldObject = nullptr;
@@ -190,6 +259,7 @@ bool TCustomZKReportGenerator::InsertDataField(TZKReportFieldSite& Site) {
 
   try {
     TZKReportFieldType F = qp->GetFieldType(field);
+    const TZKReportFieldType fieldType = F;
     if (fieldObject) {
       R = fieldObject->GetFieldType(typeWord, F, !Site.InString());
       if (R == zkrftUnknown) {
@@ -204,7 +274,7 @@ bool TCustomZKReportGenerator::InsertDataField(TZKReportFieldSite& Site) {
     }
     if (!fieldObject) {
       if (Site.InString() && zkgen::IsStreamType(F)) F = zkrftText;
-      if (!AdjustFieldTypes(F, R, qp->IsFieldEmpty(field))) {
+      if (!AdjustFieldTypes(F, R, false)) {  // the emptiness of the field plays no part
         if (!ShowError(zkrgeInvalidTypeCast, Site.Session, Site.Code)) {
           InsertErrorMsg(Site, GetErrorText(zkrgtiTypeOrFormatError, reference));
           return false;
@@ -228,7 +298,10 @@ bool TCustomZKReportGenerator::InsertDataField(TZKReportFieldSite& Site) {
     if (qp->IsFieldEmpty(field)) return true;
     switch (F) {
       case zkrftText:
-        return InsertTextAs(Site, R, CanBeConvertedToText(qp, field) ? qp->GetAsString(field) : UnicodeString(),
+        // A text field is text; other kinds read as text may be pictures.
+        return InsertTextAs(Site, R,
+                            fieldType == zkrftText || CanBeConvertedToText(qp, field) ? qp->GetAsString(field)
+                                                                                     : UnicodeString(),
                             format);
       case zkrftInteger:
         return InsertIntegerAs(Site, R, qp->GetAsInteger(field), format);
@@ -342,22 +415,51 @@ bool TCustomZKReportGenerator::InsertResultText(TZKReportFieldSite& Site, const 
 
 bool TCustomZKReportGenerator::InsertMaskedText(TZKReportFieldSite& Site, const UnicodeString& Format,
                                                 const UnicodeString& Text, bool SingleLine) {
-  const UnicodeString text = Format.empty() ? Text : FormatMaskedText(Format, Text);
-  return InsertResultText(Site, text, !SingleLine, 0);
+  if (Format.empty()) return InsertResultText(Site, Text, !SingleLine, 0);
+  return InsertResultText(Site, FormatMaskedText(Format, Text), !SingleLine, 0);
 }
 
 bool TCustomZKReportGenerator::InsertFloatValue(TZKReportFieldSite& Site, const UnicodeString& Format, double Value) {
-  // The format may choose its own separators; the settings are copied only then.
-  Char thousand = FormatSettings.ThousandSeparator, decimal = FormatSettings.DecimalSeparator;
-  UnicodeString fmt = Format;
-  TAlphaColor color = 0, negColor = 0, zeroColor = 0;
-  if (!ProcessFloatFormatString(fmt, color, negColor, zeroColor, thousand, decimal)) {
+  // The format may choose its own separators; the settings are copied only
+  // then. A format is taken apart once for the separators it is read with.
+  const Char inThousand = FormatSettings.ThousandSeparator, inDecimal = FormatSettings.DecimalSeparator;
+  zkgen::TFieldCodeCache& codes = FieldCodes();
+  zkgen::TFieldCodeCache::TFloatFormat own;
+  const zkgen::TFieldCodeCache::TFloatFormat* ff = &own;
+  auto* entry = codes.LastFloat;
+  if (!entry || entry->first != Format) {
+    auto it = codes.FloatFormats.find(Format);
+    entry = it == codes.FloatFormats.end() ? nullptr : &*it;
+  }
+  if (entry && entry->second.InThousand == inThousand && entry->second.InDecimal == inDecimal) {
+    ff = &entry->second;
+    codes.LastFloat = entry;
+  } else {
+    own.InThousand = own.Thousand = inThousand;
+    own.InDecimal = own.Decimal = inDecimal;
+    own.Format = Format;
+    own.Valid = ProcessFloatFormatString(own.Format, own.Color, own.NegColor, own.ZeroColor, own.Thousand,
+                                         own.Decimal);
+    if (!entry && codes.FloatFormats.size() < zkgen::TFieldCodeCache::MaxEntries)
+      entry = &*codes.FloatFormats.emplace(Format, zkgen::TFieldCodeCache::TFloatFormat()).first;
+    if (entry) {
+      entry->second = std::move(own);
+      ff = &entry->second;
+      codes.LastFloat = entry;
+    }
+  }
+  const UnicodeString* fmtp = &ff->Format;
+  TAlphaColor color = ff->Color, negColor = ff->NegColor, zeroColor = ff->ZeroColor;
+  Char thousand = ff->Thousand, decimal = ff->Decimal;
+  static const UnicodeString kNoFormat;
+  if (!ff->Valid) {
     if (!ShowError(zkrgeInvalidFormatString, Site.Session, Site.Code)) return false;
-    fmt.clear();
+    fmtp = &kNoFormat;
     color = negColor = zeroColor = 0;
     thousand = FormatSettings.ThousandSeparator;
     decimal = FormatSettings.DecimalSeparator;
   }
+  const UnicodeString& fmt = *fmtp;
   const TAlphaColor c = Value < -1e-8 ? negColor : (Value > 1e-8 ? color : zeroColor);
   UnicodeString text;
   if (fmt.empty()) {
@@ -381,6 +483,7 @@ bool TCustomZKReportGenerator::InsertFloatValue(TZKReportFieldSite& Site, const 
 }
 
 bool TCustomZKReportGenerator::InsertIntValue(TZKReportFieldSite& Site, const UnicodeString& Format, int64_t Value) {
+  if (Format.empty()) return InsertResultText(Site, IntToStr(Value), false, 0);  // no colours, decimal digits
   TAlphaColor color = 0, negColor = 0, zeroColor = 0;
   TZKReportIntValueFormat style = zkrivfDecimal;
   int32_t minDigits = 1;

@@ -1,0 +1,100 @@
+// The words of a field code are read once per distinct text and reused for
+// every record and every run of a generator: an edited template, a query
+// reopened with other columns, other number settings and more codes than are
+// kept must all give what a fresh reading gives.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "GeneratorTestUtil.h"
+#include "rtl/SysUtils.h"
+
+using namespace zk;
+using namespace zktest;
+
+namespace {
+
+class FieldCodeParses : public GeneratorFixture {
+ protected:
+  void SetUp() override {
+    GeneratorFixture::SetUp();
+    SetRootQuery("rows");
+    Table = &Provider.Add("rows");
+    Table->Field("t", zkrftText).Field("i", zkrftInteger).Field("f", zkrftFloat);
+    Table->Row({Variant(u"42"), Variant(int64_t{1439}), Variant(2.5)});
+  }
+  void TearDown() override { FormatSettings = Saved; }
+  // Runs the same generator on a template of one paragraph.
+  std::string Gen1(const std::string& Template) {
+    Data()->Clear();
+    Para(Template.c_str());
+    EXPECT_TRUE(Run());
+    return Text();
+  }
+  TTestTable* Table = nullptr;
+  const TFormatSettings Saved = FormatSettings;
+};
+
+TEST_F(FieldCodeParses, ATemplateEditedBetweenRunsIsReadAsItNowStands) {
+  struct Case {
+    const char* Template;
+    const char* Expected;
+  };
+  // Each run changes the template of the one before it a little.
+  const Case runs[] = {
+      {"{f float \"0.00\"}", "2.50"},
+      {"{f float \"0.000\"}", "2.500"},
+      {"{f}", "2.5"},
+      {"{f float \"0.00\"} {i float \"0.00\"}", "2.50 1439.00"},
+      {"{i float \"0.00\"} {f float \"0.00\"}", "1439.00 2.50"},
+      {"{i float 0.00}", "1439"},  // a format out of quotes is reported and left out
+      {"{i float \"0.00\"}", "1439.00"},
+      {"{=f*2 float \"0.0\"}", "5.0"},
+      {"{=f*3 float \"0.0\"}", "7.5"},
+      {"{=f*3}", "7.5"},
+      {"{t}{i}{t}", "42143942"},
+  };
+  for (const Case& c : runs) EXPECT_EQ(Gen1(c.Template), c.Expected) << c.Template;
+}
+
+TEST_F(FieldCodeParses, ACodeMetAgainReportsItsErrorsAgain) {
+  Table->Row({Variant(u"43"), Variant(int64_t{-5}), Variant(-0.5)});
+  EXPECT_EQ(Gen1("[{f float 0.00}][{f sausage}]"), "[2.5][2.5]\r\n[-0.5][-0.5]");
+  EXPECT_EQ(Codes(), (std::vector<TZKReportGeneratorError>{zkrgeInvalidFormatString, zkrgeFieldUnknownType,
+                                                           zkrgeInvalidFormatString, zkrgeFieldUnknownType}));
+}
+
+TEST_F(FieldCodeParses, AQueryReopenedWithOtherColumnsResolvesItsFieldsAgain) {
+  EXPECT_EQ(Gen1("{t}|{i}|{f float \"0.00\"}"), "42|1439|2.50");
+  // The same codes over other columns: other positions, other types, one gone.
+  Table->Fields = {{u"f", zkrftText}, {u"t", zkrftFloat}, {u"x", zkrftInteger}};
+  Table->Rows = {{Variant(u"text"), Variant(0.125), Variant(int64_t{7})}};
+  EXPECT_EQ(Gen1("{t}|{i}|{f float \"0.00\"}"), "0.125|{Unknown field \"i\"}|text");
+}
+
+TEST_F(FieldCodeParses, FloatFormatsFollowTheSettingsOfEachUseUnlessTheyNameTheirOwn) {
+  const std::string codes = "{i float \"#,##0.00\"} {i float \"[fmt,.]#,##0.00\"}";
+  EXPECT_EQ(Gen1(codes), "1,439.00 1.439,00");
+  FormatSettings.DecimalSeparator = u',';
+  FormatSettings.ThousandSeparator = u' ';
+  EXPECT_EQ(Gen1(codes), "1 439,00 1.439,00");
+  FormatSettings = Saved;
+  EXPECT_EQ(Gen1(codes), "1,439.00 1.439,00");
+}
+
+TEST_F(FieldCodeParses, MoreDistinctCodesThanAreKeptAllGiveTheirValues) {
+  // Distinct expression codes past what the generator keeps, then codes it
+  // has met before and new ones while it keeps no more.
+  std::string tmpl, expected;
+  for (int n = 0; n < 5000; ++n) {
+    tmpl += "{=" + std::to_string(n) + "} ";
+    expected += std::to_string(n) + " ";
+  }
+  tmpl += "{f float \"0.00\"} {=f*2 float \"0.000\"} {i float \"0.0\"}";
+  expected += "2.50 5.000 1439.0";
+  EXPECT_EQ(Gen1(tmpl), expected);
+  EXPECT_EQ(Gen1(tmpl), expected);
+  EXPECT_EQ(Gen1("{f float \"0.00\"} {t}"), "2.50 42");
+}
+
+}  // namespace
