@@ -158,6 +158,11 @@ class TStringList : public TStrings {
   ~TStringList() override;
 
   int GetCount() const override { return static_cast<int>(FList.size()); }
+  // Strings[Index] without a copy (checked); valid until the line changes.
+  const UnicodeString& GetStringRef(int Index) const {
+    CheckIndex(Index);
+    return FList[static_cast<size_t>(Index)].S;
+  }
 
   // In a sorted list Add finds the place of S; an equal line already there
   // follows Duplicates: dupIgnore returns its index and adds nothing,

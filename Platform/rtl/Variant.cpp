@@ -1,6 +1,8 @@
 #include "rtl/Variant.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace zk {
@@ -27,6 +29,55 @@ constexpr int64_t kCurrencyScale = 10000;
 }
 
 [[noreturn]] void ArithmeticOverflow() { throw EVariantOverflowError(u"Variant overflow"); }
+
+// FloatToStr(V, FS) for a finite V, written straight into the text: V
+// correctly rounded to 15 significant digits, trailing zeros dropped, in
+// fixed notation while the decimal exponent is within -3..15, else as
+// d.ddd"E"[-]x. The same digits and layout as the general form of
+// FloatToStrF, without its intermediate strings.
+UnicodeString GeneralFloatText(double V, const TFormatSettings& FS) {
+  if (V == 0) return u"0";
+  char buf[40];
+  const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, std::fabs(V), std::chars_format::scientific, 14);
+  const char* e = r.ec == std::errc() ? static_cast<const char*>(std::memchr(buf, 'e', static_cast<size_t>(r.ptr - buf)))
+                                      : nullptr;
+  if (!e || e - buf != 16) return FloatToStr(V, FS);
+  char digits[15];
+  digits[0] = buf[0];
+  std::memcpy(digits + 1, buf + 2, 14);
+  int n = 15;
+  while (n > 1 && digits[n - 1] == '0') --n;
+  int ex = 0;
+  std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), r.ptr, ex);
+  const int exp = ex + 1;  // the value is 0.digits * 10^exp
+  Char out[48];
+  int p = 0;
+  if (std::signbit(V)) out[p++] = u'-';
+  if (exp <= 15 && exp >= -3) {
+    if (exp <= 0) out[p++] = u'0';
+    for (int k = 0; k < exp; ++k) out[p++] = k < n ? static_cast<Char>(digits[k]) : u'0';
+    if (n > exp) {
+      out[p++] = FS.DecimalSeparator;
+      for (int k = exp; k < n; ++k) out[p++] = k >= 0 ? static_cast<Char>(digits[k]) : u'0';
+    }
+  } else {
+    out[p++] = static_cast<Char>(digits[0]);
+    if (n > 1) {
+      out[p++] = FS.DecimalSeparator;
+      for (int k = 1; k < n; ++k) out[p++] = static_cast<Char>(digits[k]);
+    }
+    out[p++] = u'E';
+    int x = exp - 1;
+    if (x < 0) {
+      out[p++] = u'-';
+      x = -x;
+    }
+    char xs[8];
+    const std::to_chars_result xr = std::to_chars(xs, xs + sizeof xs, x);
+    for (const char* c = xs; c < xr.ptr; ++c) out[p++] = static_cast<Char>(*c);
+  }
+  return UnicodeString(out, static_cast<size_t>(p));
+}
 
 bool IsIntegerKind(TVarType T) noexcept {
   switch (T) {
@@ -394,7 +445,9 @@ UnicodeString VarToStr(const Variant& V) {
     case varEmpty: case varNull: return UnicodeString();
     case varBoolean: return V.RawInt() ? u"True" : u"False";
     case varSingle: return FloatToStrF(V.RawFloat(), TFloatFormat::ffGeneral, 7, 0, FormatSettings);
-    case varDouble: return FloatToStr(V.RawFloat(), FormatSettings);
+    case varDouble:
+      return std::isfinite(V.RawFloat()) ? GeneralFloatText(V.RawFloat(), FormatSettings)
+                                         : FloatToStr(V.RawFloat(), FormatSettings);
     case varCurrency: return CurrToStr(V.RawInt(), FormatSettings);
     case varDate: return DateTimeToStr(V.RawFloat(), FormatSettings);
     case varUString: return V.RawString();

@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace zk {
 namespace {
@@ -276,6 +277,30 @@ TEST(Variant, ConvertsThroughTheFormatSettings) {
   EXPECT_EQ(VarToStr(Variant(1.5)), u"1,5");
   EXPECT_EQ(VarToStr(Variant::FromCurrency(12.5)), u"12,5");
   EXPECT_THROW(Variant(u"1.5").AsDouble(), EVariantTypeCastError);
+}
+
+// A Double's text is FloatToStr's, whatever the magnitude, the sign, the
+// rounding at the fifteenth digit and the decimal separator.
+TEST(Variant, ADoublesTextIsFloatToStrs) {
+  std::vector<double> values = {0.0, -0.0, 1.0, -1.0, 0.1, 0.5, 1.5, 2.675, 1e15, 999999999999999.0,
+                                999999999999999.9, 1e16, 123456789012345.6, 0.001, 0.0001, 0.00012345, 0.000099999,
+                                1e-4, 9.99999999999999e-5, 1e100, -1e-100, 5e-324, 2.2250738585072014e-308,
+                                1.7976931348623157e308, 1.0 / 3.0, 2.0 / 3.0, 100.0, 12345.0, 2503000000.5, 0.3,
+                                0.1 + 0.2, 1e-3 + 1e-18, 4.35, 4.345, 1234567.125};
+  uint64_t seed = 0x9E3779B97F4A7C15ull;
+  for (int i = 0; i < 4000; ++i) {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    const double unit = static_cast<double>(seed >> 11) / 9007199254740992.0;  // [0, 1)
+    const int exponent = static_cast<int>((seed >> 3) % 48) - 24;
+    double v = unit * std::pow(10.0, exponent);
+    if (i % 3 == 0) v = std::round(v * 100) / 100;  // cents, as sums of money are
+    values.push_back(i % 2 ? -v : v);
+  }
+  FormatSettingsGuard guard;
+  for (const Char separator : {u'.', u','}) {
+    FormatSettings.DecimalSeparator = separator;
+    for (const double v : values) EXPECT_EQ(VarToStr(Variant(v)), FloatToStr(v)) << v;
+  }
 }
 
 TEST(Variant, ConvertsToAnotherKind) {

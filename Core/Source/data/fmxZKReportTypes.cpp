@@ -1,5 +1,6 @@
 #include "data/fmxZKReportTypes.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -59,25 +60,60 @@ bool NumericToInteger(Variant& V) {
   }
 }
 
+// A text of digits, one "." and digits (at least one on each side, From the
+// first digit, "-" before it when From is 1) of a length that can neither
+// overflow nor underflow, as a Double in V; false for any other text (or
+// when the decimal separator could be taken for a digit or the sign).
+bool PlainDecimalToDouble(Variant& V, const UnicodeString& S, size_t From) {
+  constexpr size_t kMax = 64;
+  const Char separator = FormatSettings.DecimalSeparator;
+  if (S.size() > kMax || (separator >= u'0' && separator <= u'9') || separator == u'-' || separator == u'+')
+    return false;
+  char buf[kMax];
+  size_t n = 0, intDigits = 0, fracDigits = 0;
+  bool point = false;
+  for (size_t i = From; i < S.size(); ++i) {
+    const Char c = S[i];
+    if (c >= u'0' && c <= u'9') {
+      (point ? fracDigits : intDigits) += 1;
+    } else if (c == u'.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+    buf[n++] = static_cast<char>(c);
+  }
+  if (!point || intDigits == 0 || fracDigits == 0) return false;
+  double v = 0;
+  const std::from_chars_result r = std::from_chars(buf, buf + n, v, std::chars_format::fixed);
+  if (r.ec != std::errc() || r.ptr != buf + n) return false;
+  V = Variant(From == 1 ? -v : v);
+  return true;
+}
+
 bool TextToNumber(Variant& V, bool IntegerOnly) {
   const UnicodeString& s = V.RawString();
   if (s.empty()) return false;
   size_t digitsFrom = s[0] == u'-' ? 1 : 0;
   if (digitsFrom == 1 && s.size() == 1) return false;
   if (IsDecimalDigits(s, digitsFrom)) {
-    try {
-      V = Variant(ZKStrToIntW(s));
+    int32_t narrow = 0;
+    if (TryStrToInt(s, narrow)) {
+      V = Variant(narrow);
       return true;
-    } catch (const EConvertError&) {
-      // Beyond 32 bits: keep the exact value when it fits 64 bits.
-      int64_t wide = 0;
-      if (TryStrToInt64(s, wide)) {
-        V = Variant(wide);
-        return true;
-      }
+    }
+    // Beyond 32 bits: keep the exact value when it fits 64 bits.
+    int64_t wide = 0;
+    if (TryStrToInt64(s, wide)) {
+      V = Variant(wide);
+      return true;
     }
   }
   if (IntegerOnly) return false;
+  // The common plain decimal, "-"? digits "." digits: read here as the float
+  // reading below reads it (correctly rounded, the sign applied afterwards),
+  // without copying the text.
+  if (PlainDecimalToDouble(V, s, digitsFrom)) return true;
   UnicodeString text = s;
   Char separator = FormatSettings.DecimalSeparator;
   if (separator != u'.') {

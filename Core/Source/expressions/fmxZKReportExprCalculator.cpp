@@ -45,9 +45,8 @@ void TZKExpressionCalculator::FreeExpressionsCache() {
   FCachedTextLength = 0;
 }
 
-bool TZKExpressionCalculator::Execute(const UnicodeString& S, Variant& Res) {
-  Res.Clear();
-  std::shared_ptr<TZKExpressionItemList> Items;
+void TZKExpressionCalculator::Prepare(const UnicodeString& S, TZKPreparedExpression& P) {
+  P.Items.reset();
   // Texts beyond the parser's limit fail at once and are not worth a cache entry.
   const bool Cacheable = S.size() <= static_cast<size_t>(ZKMaxExpressionLength);
   TCacheEntry* Entry = Cacheable ? FindExpressionInCache(S) : nullptr;
@@ -68,22 +67,42 @@ bool TZKExpressionCalculator::Execute(const UnicodeString& S, Variant& Res) {
       bool Saved;
       ~TParsingGuard() { Flag = Saved; }
     } Guard{FParsing, Local != nullptr};
-    FParserErrorCode = ParseExpression(S, FCharIndex, *Stack, *List, FOnGetFunctionInfo);
-    if (FParserErrorCode == zkpecOK) {
-      Items = List;
-      if (Cacheable) AddToExpressionsCache(S).Items = List;
+    P.ErrorCode = ParseExpression(S, FCharIndex, *Stack, *List, FOnGetFunctionInfo);
+    P.CharIndex = FCharIndex;
+    if (P.ErrorCode == zkpecOK) {
+      P.Items = List;
+      if (Cacheable) AddToExpressionsCache(S).Items = std::move(List);
     } else if (Cacheable) {
-      AddErrorToExpressionsCache(S, FParserErrorCode, FCharIndex);
+      AddErrorToExpressionsCache(S, P.ErrorCode, P.CharIndex);
     }
   } else if (Entry->Error) {
-    FParserErrorCode = Entry->Error->ErrorCode;
-    FCharIndex = Entry->Error->CharIndex;
+    P.ErrorCode = Entry->Error->ErrorCode;
+    P.CharIndex = Entry->Error->CharIndex;
   } else {
-    FParserErrorCode = zkpecOK;
-    Items = Entry->Items;
+    P.ErrorCode = zkpecOK;
+    P.CharIndex = -1;
+    P.Items = Entry->Items;
   }
-  FLastExpression = Items;
-  if (FParserErrorCode != zkpecOK) return false;
+}
+
+bool TZKExpressionCalculator::Execute(const UnicodeString& S, Variant& Res) {
+  TZKPreparedExpression P;
+  Prepare(S, P);
+  return Execute(P, Res);
+}
+
+bool TZKExpressionCalculator::Execute(const TZKPreparedExpression& P, Variant& Res) {
+  Res.Clear();
+  FParserErrorCode = P.ErrorCode;
+  if (P.ErrorCode != zkpecOK || !P.Items) {
+    if (P.ErrorCode == zkpecOK) FParserErrorCode = zkpecEmptyExpression;  // never prepared
+    FCharIndex = P.CharIndex;
+    FLastExpression.reset();
+    return false;
+  }
+  FLastExpression = P.Items;
+  // P keeps the list alive for this run even when the cache is emptied meanwhile.
+  const TZKExpressionItemList* Items = P.Items.get();
 
   if (!FEvaluator) {
     FEvaluator = std::make_unique<TZKExpressionEvaluator>(FReportSession, FReportGenerator);

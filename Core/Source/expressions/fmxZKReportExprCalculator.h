@@ -40,6 +40,15 @@ class TZKExpressionErrorRes : public TObject {
   int32_t CharIndex;  // 1-based index of the offending token
 };
 
+// The parse of one text as the calculator found it (in its cache or by
+// parsing it), kept by a caller that computes the same text many times so
+// that the text is not looked up again. Valid for the calculator that made it.
+struct TZKPreparedExpression {
+  std::shared_ptr<TZKExpressionItemList> Items;  // null after a parse failure
+  TZKParserErrorCode ErrorCode = zkpecOK;
+  int32_t CharIndex = -1;  // of the failure
+};
+
 class TZKExpressionCalculator : public TObject {
   ZK_CLASS(TZKExpressionCalculator, TObject)
 
@@ -51,6 +60,11 @@ class TZKExpressionCalculator : public TObject {
   // Computes S: True with the value in Res, or False with the failure details
   // in the properties below.
   bool Execute(const UnicodeString& S, Variant& Res);
+  // Finds or parses S as Execute does (the cache sees the same lookups) and
+  // keeps the outcome in P; Execute(P, Res) then computes it and leaves the
+  // same results and failure details as Execute(S, Res).
+  void Prepare(const UnicodeString& S, TZKPreparedExpression& P);
+  bool Execute(const TZKPreparedExpression& P, Variant& Res);
 
   // The truth of values for "!", "&", "|", "if" and comparisons with Booleans;
   // the generator supplies its own. Unassigned: ZKDefaultEvaluateVariant.

@@ -165,10 +165,14 @@ class TCustomScrivane;
 class TCustomZKData;
 class TZKReportHelper;
 class TZKExpressionCalculator;
+struct TZKPreparedExpression;
 class TZKReportCustomFieldObject;
 class TCustomZKReportGenerator;
 class TZKReportGenerationSession;
 class TZKReportGeneratorThread;
+namespace zkgen {
+class TScriptLines;
+}
 // Report tables and cross-tabulation (their own modules).
 class TZKRowGenerationCustomRule;
 class TZKReportTableItemInfo;
@@ -370,12 +374,17 @@ class TZKReportGenerationSession : public TObject {
   int GetFinishedItemsCount() const { return FFinishedItemsCount; }
 
  private:
+  friend class TCustomZKReportGenerator;
+  // The script lines read in this run (created on first use).
+  zkgen::TScriptLines& GetScriptLines();
+
   TCustomZKReportGenerator* FReportGenerator;
   std::unique_ptr<TZKReportHelper> FReportHelper;
   TCustomZKData* FZKData;
   TZKCrossTabColumn* FCrossTab = nullptr;
   int FFinishedItemsCount = 0;
   TObjectList<TZKReportGenerationSessionItem> FItems;
+  std::unique_ptr<zkgen::TScriptLines> FScriptLines;
 };
 
 // ---- the generator -------------------------------------------------------------------
@@ -610,6 +619,11 @@ class TCustomZKReportGenerator : public TComponent {
                     int& Param, bool& Valid);
   bool ProcessSetVar(const UnicodeString& RelatedText, const UnicodeString& Params,
                      TZKReportGenerationSession* Session, bool& Valid);
+  // The assignment of a set command whose words were read: computes the
+  // expression (its text is Expression) and gives the variable Name its
+  // value as text; MayCreate ("=") adds a variable that does not exist.
+  bool AssignVariable(const UnicodeString& Name, bool MayCreate, const TZKPreparedExpression& Prepared,
+                      const UnicodeString& Expression, TZKReportGenerationSession* Session, bool& Valid);
   bool ExecuteScript(TStrings* Script, TZKReportGenerationSession* Session, bool& Valid);
   bool ExecuteScript(TStrings* Script, TZKReportGenerationSession* Session);
   // The calculator's failure as an error code (parser or evaluation).

@@ -5,6 +5,7 @@
 #include "generation/fmxZKReportFieldInsert.h"
 #include "generation/fmxZKReportGenerator.h"
 #include "generation/fmxZKReportGeneratorInternal.h"
+#include "generation/fmxZKReportGeneratorScripts.h"
 #include "scrivane/ZKData.h"
 
 namespace zk {
@@ -292,6 +293,24 @@ bool TCustomZKReportGenerator::ParseCommand(const UnicodeString& S, TZKReportGen
   return proceed;
 }
 
+namespace {
+
+// The variable, operator and expression of the parameters of a set command
+// ("%name to|= expression"); false when they do not read well.
+bool ReadSetParams(const UnicodeString& Params, UnicodeString& Name, bool& MayCreate, UnicodeString& Expression) {
+  UnicodeString rest = Params;
+  Name = TCustomZKReportGenerator::ExtractFirstWord(rest);
+  if (Name.empty() || Name[0] != u'%') return false;
+  Name.erase(0, 1);
+  const UnicodeString op = zkgen::LowerName(Trim(TCustomZKReportGenerator::ExtractFirstWord(rest)));
+  if (op != u"to" && op != u"=") return false;
+  MayCreate = op == u"=";
+  Expression = Trim(rest);
+  return !Expression.empty();
+}
+
+}  // namespace
+
 bool TCustomZKReportGenerator::ProcessSetVar(const UnicodeString& RelatedText, const UnicodeString& Params,
                                              TZKReportGenerationSession* Session, bool& Valid) {
   Valid = false;
@@ -304,25 +323,57 @@ bool TCustomZKReportGenerator::ProcessSetVar(const UnicodeString& RelatedText, c
   if (op != u"to" && op != u"=") return ShowError(zkrgeCommandSyntaxError, Session, RelatedText);
   const UnicodeString expression = Trim(rest);
   if (expression.empty()) return ShowError(zkrgeCommandNeedsParam, Session, RelatedText);
+  TZKPreparedExpression prepared;
+  FCalculator->Prepare(expression, prepared);
+  return AssignVariable(name, op == u"=", prepared, expression, Session, Valid);
+}
+
+bool TCustomZKReportGenerator::AssignVariable(const UnicodeString& Name, bool MayCreate,
+                                              const TZKPreparedExpression& Prepared, const UnicodeString& Expression,
+                                              TZKReportGenerationSession* Session, bool& Valid) {
+  Valid = false;
   Variant v;
-  if (!FCalculator->Execute(expression, v)) return ShowError(ExpressionErrorCode(), FCalculator, expression);
+  if (!FCalculator->Execute(Prepared, v)) return ShowError(ExpressionErrorCode(), FCalculator, Expression);
   const UnicodeString value = VarToUStr(v);
   TStringList* list = nullptr;
   int index = -1;
-  if (Session->FindVariable(name, list, index)) {
-    list->SetStrings(index, name + u"=" + value);  // the line keeps its object
+  if (Session->FindVariable(Name, list, index)) {
+    list->SetStrings(index, Name + u"=" + value);  // the line keeps its object
     Valid = true;
     return true;
   }
-  if (op == u"=") {
-    FVariables->Add(name + u"=" + value);
+  if (MayCreate) {
+    FVariables->Add(Name + u"=" + value);
     Valid = true;
     return true;
   }
-  return ShowError(zkrgeVariableUnknown, Session, name);
+  return ShowError(zkrgeVariableUnknown, Session, Name);
 }
 
 // ---- scripts -----------------------------------------------------------------------------------
+
+void zkgen::TScriptLines::Check(const TZKExpressionCalculator* Calculator) {
+  if (FRunning == 0 && (Calculator != FCalculator || FLines.size() > 4096)) {
+    FLines.clear();
+    FCalculator = Calculator;
+  }
+}
+
+zkgen::TScriptLine& zkgen::TScriptLines::Get(const UnicodeString& Text) {
+  auto found = FLines.find(Text);
+  if (found != FLines.end()) return found->second;
+  TScriptLine& line = FLines[Text];
+  const UnicodeString trimmed = TrimLeft(Text);
+  line.Skip = trimmed.empty() || trimmed.rfind(u"//", 0) == 0;
+  line.Rest = Text;
+  const UnicodeString word = LowerName(TCustomZKReportGenerator::ExtractFirstWord(line.Rest));
+  if (IsWord(word, u"set", u"$set")) line.Word = TScriptWord::Set;
+  else if (IsWord(word, u"if", u"$if")) line.Word = TScriptWord::If;
+  else if (IsWord(word, u"else", u"$else")) line.Word = TScriptWord::Else;
+  else if (IsWord(word, u"endif", u"$endif")) line.Word = TScriptWord::EndIf;
+  if (line.Word == TScriptWord::Set) line.SetReady = ReadSetParams(line.Rest, line.Name, line.MayCreate, line.Expression);
+  return line;
+}
 
 bool TCustomZKReportGenerator::ExecuteScript(TStrings* Script, TZKReportGenerationSession* Session) {
   bool valid = false;
@@ -337,37 +388,48 @@ bool TCustomZKReportGenerator::ExecuteScript(TStrings* Script, TZKReportGenerati
   }
   TStrings* lines = Script;
   std::unique_ptr<TStringList> workingCopy;  // the stored script is never changed
-  auto firstWord = [](const UnicodeString& Line, UnicodeString& Rest) {
-    Rest = Line;
-    return zkgen::LowerName(ExtractFirstWord(Rest));
+  zkgen::TScriptLines local;  // for a script run outside a session
+  zkgen::TScriptLines& read = Session ? Session->GetScriptLines() : local;
+  read.Check(FCalculator);
+  // A script run from inside this one (through a handler) keeps this one's lines.
+  struct TRunning {
+    zkgen::TScriptLines& Lines;
+    explicit TRunning(zkgen::TScriptLines& L) : Lines(L) { Lines.Enter(); }
+    ~TRunning() { Lines.Leave(); }
+  } running(read);
+  auto prepared = [this](zkgen::TScriptLine& Line, const UnicodeString& Text) -> const TZKPreparedExpression& {
+    if (!Line.Prepared) {
+      FCalculator->Prepare(Text, Line.Expr);
+      Line.Prepared = true;
+    }
+    return Line.Expr;
   };
   for (int i = 0; i < lines->GetCount(); ++i) {
     const UnicodeString line = lines->GetStrings(i);
-    const UnicodeString trimmed = TrimLeft(line);
-    if (trimmed.empty() || trimmed.rfind(u"//", 0) == 0) continue;
-    UnicodeString rest;
-    const UnicodeString word = firstWord(line, rest);
-    if (IsWord(word, u"set", u"$set")) {
-      const bool proceed = ProcessSetVar(line, rest, Session, Valid);
+    zkgen::TScriptLine& l = read.Get(line);
+    if (l.Skip) continue;
+    if (l.Word == zkgen::TScriptWord::Set) {
+      const bool proceed = l.SetReady ? AssignVariable(l.Name, l.MayCreate, prepared(l, l.Expression), l.Expression,
+                                                       Session, Valid)
+                                      : ProcessSetVar(line, l.Rest, Session, Valid);
       if (!proceed || !Valid) return proceed;
-    } else if (IsWord(word, u"if", u"$if")) {
+    } else if (l.Word == zkgen::TScriptWord::If) {
       Variant v;
-      if (!FCalculator->Execute(rest, v)) return ShowError(ExpressionErrorCode(), FCalculator, line);
+      if (!FCalculator->Execute(prepared(l, l.Rest), v)) return ShowError(ExpressionErrorCode(), FCalculator, line);
       bool condition = false;
       if (!EvaluateVariant(v, condition)) {
         Valid = false;
-        return ShowError(zkrgeCommandWrongParamValue, Session, rest);
+        return ShowError(zkrgeCommandWrongParamValue, Session, l.Rest);
       }
       // Find the else and endif lines of this if.
       int depth = 0, elseLine = -1, endLine = -1;
       for (int j = i + 1; j < lines->GetCount(); ++j) {
-        UnicodeString r;
-        const UnicodeString w = firstWord(lines->GetStrings(j), r);
-        if (IsWord(w, u"if", u"$if")) {
+        const zkgen::TScriptWord w = read.Get(lines->GetStrings(j)).Word;
+        if (w == zkgen::TScriptWord::If) {
           ++depth;
-        } else if (IsWord(w, u"else", u"$else")) {
+        } else if (w == zkgen::TScriptWord::Else) {
           if (depth == 0 && elseLine < 0) elseLine = j;
-        } else if (IsWord(w, u"endif", u"$endif")) {
+        } else if (w == zkgen::TScriptWord::EndIf) {
           if (depth == 0) {
             endLine = j;
             break;
@@ -392,9 +454,9 @@ bool TCustomZKReportGenerator::ExecuteScript(TStrings* Script, TZKReportGenerati
         const int to = elseLine >= 0 ? elseLine : endLine - 1;
         for (int j = to; j > i; --j) lines->Delete(j);
       }
-    } else if (IsWord(word, u"else", u"$else") || IsWord(word, u"endif", u"$endif")) {
+    } else if (l.Word == zkgen::TScriptWord::Else || l.Word == zkgen::TScriptWord::EndIf) {
       Valid = false;
-      return ShowError(zkrgeCommandUnmatched, Session, rest);
+      return ShowError(zkrgeCommandUnmatched, Session, l.Rest);
     }
   }
   Valid = true;

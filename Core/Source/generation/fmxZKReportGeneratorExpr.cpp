@@ -107,7 +107,7 @@ bool TCustomZKReportGenerator::GetIdentifierValue(const UnicodeString& S, TObjec
       Error = zkrgeVariableUnknown;
       return false;
     }
-    V = Variant(value);
+    V = Variant(std::move(value));
     return true;
   }
   if (S[0] == u'#') {

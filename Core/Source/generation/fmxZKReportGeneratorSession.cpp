@@ -3,6 +3,7 @@
 #include "generation/fmxZKReportCrossTab.h"
 #include "generation/fmxZKReportGenerator.h"
 #include "generation/fmxZKReportGeneratorInternal.h"
+#include "generation/fmxZKReportGeneratorScripts.h"
 #include "generation/fmxZKReportTable.h"
 #include "scrivane/Scrivane.h"
 #include "scrivane/Style.h"
@@ -18,13 +19,28 @@ TStringList* TableVariables(TZKReportTableItemInfo* Table) {
   return Table ? Table->GetVariables() : nullptr;
 }
 
+// Whether the name of Line (its text before Separator; empty without one)
+// is LowerName when both are lowered as zkgen::LowerName does. A name of
+// ASCII letters is compared in place; any other goes through LowerName.
+bool LineHasName(const UnicodeString& Line, Char Separator, const UnicodeString& LowerName) {
+  const size_t p = Line.find(Separator);
+  const size_t n = p == UnicodeString::npos ? 0 : p;
+  for (size_t k = 0; k < n; ++k)
+    if (Line[k] >= 0x80) return zkgen::LowerName(ZKU_UIStringToUnicode(Line.substr(0, n))) == LowerName;
+  if (n != LowerName.size()) return false;
+  for (size_t k = 0; k < n; ++k) {
+    const Char c = Line[k];
+    if ((c >= u'A' && c <= u'Z' ? static_cast<Char>(c + 32) : c) != LowerName[k]) return false;
+  }
+  return true;
+}
+
 // The line of Name in SL (names compared without regard to case); -1 when absent.
 int FindVariableLine(const TStringList* SL, const UnicodeString& LowerName) {
   if (!SL) return -1;
-  for (int i = 0; i < SL->GetCount(); ++i) {
-    UnicodeString name = ZKU_UIStringToUnicode(SL->GetNames(i));
-    if (zkgen::LowerName(name) == LowerName) return i;
-  }
+  const Char separator = SL->GetNameValueSeparator();
+  for (int i = 0; i < SL->GetCount(); ++i)
+    if (LineHasName(SL->GetStringRef(i), separator, LowerName)) return i;
   return -1;
 }
 
@@ -65,6 +81,11 @@ TZKReportGenerationSession::TZKReportGenerationSession(TCustomZKReportGenerator*
     FReportHelper->SetStyle(std::move(style));
   }
   ResetTempStyles();
+}
+
+zkgen::TScriptLines& TZKReportGenerationSession::GetScriptLines() {
+  if (!FScriptLines) FScriptLines = std::make_unique<zkgen::TScriptLines>();
+  return *FScriptLines;
 }
 
 TZKReportGenerationSession::~TZKReportGenerationSession() {
@@ -176,7 +197,9 @@ bool TZKReportGenerationSession::GetVariableValue(const UnicodeString& Name, Uni
   TStringList* sl = nullptr;
   int index = -1;
   if (!FindVariable(Name, sl, index)) return false;
-  Value = sl->GetValueFromIndex(index);
+  const UnicodeString& line = sl->GetStringRef(index);
+  const size_t p = line.find(sl->GetNameValueSeparator());
+  if (p != UnicodeString::npos) Value.assign(line, p + 1, UnicodeString::npos);
   Obj = sl->GetObjects(index);
   return true;
 }

@@ -445,6 +445,41 @@ TEST(VariantHelpers, VarToNumberTurnsValuesIntoNumbers) {
   }
 }
 
+// Decimal texts (a variable's text read back with tonumber) give the Double
+// the float reading gives: the same value, the sign on zero too, whatever
+// the decimal separator; texts that only look alike take the same way.
+TEST(VariantHelpers, VarToNumberReadsDecimalTextsAsTheFloatReadingDoes) {
+  std::vector<UnicodeString> texts = {u"1.5", u"-0.25", u"-0.0", u"0.0", u"007.50", u"1.", u".5", u"-.5", u"1..5",
+                                      u"1.5.", u"+1.5", u" 1.5", u"1.5 ", u"1.5e3", u"0." + UnicodeString(70, u'0') + u"1",
+                                      UnicodeString(40, u'9') + u".5", u"2503000000.5", u"123456789012.345678"};
+  uint64_t seed = 42;
+  for (int i = 0; i < 500; ++i) {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    const double v = static_cast<double>(seed >> 11) / 9007199254740992.0 * std::pow(10.0, (seed >> 4) % 20) - 5;
+    texts.push_back(FloatToStr(v));
+  }
+  for (const Char separator : {u'.', u','}) {
+    FormatSettingsGuard guard;
+    FormatSettings.DecimalSeparator = separator;
+    for (const UnicodeString& t : texts) {
+      SCOPED_TRACE(ToUtf8(t) + " with " + (separator == u'.' ? "point" : "comma"));
+      UnicodeString read = t;
+      const size_t dot = read.find(u'.');
+      if (dot != UnicodeString::npos) read[dot] = separator;
+      double expected = 0;
+      const bool readable = TryStrToFloat(read, expected);
+      Variant v(t);
+      const bool digitsOnly = t.find_first_not_of(u"-0123456789") == UnicodeString::npos;
+      if (digitsOnly) continue;  // integer texts have their own cases above
+      ASSERT_EQ(VarToNumber(v, false), readable);
+      if (!readable) continue;
+      ASSERT_EQ(v.Type(), varDouble);
+      EXPECT_EQ(std::signbit(v.RawFloat()), std::signbit(expected));
+      EXPECT_EQ(v.RawFloat(), expected);
+    }
+  }
+}
+
 TEST(VariantHelpers, ClearOrNullAndText) {
   EXPECT_TRUE(VarIsClearOrNull(kNull));
   EXPECT_TRUE(VarIsClearOrNull(kEmpty));
