@@ -114,8 +114,10 @@ bool ZKDefaultEvaluateVariant(const Variant& Val, bool& Res) {
 }
 
 bool TZKValueStack::Pop(Variant& Value) {
-  Value.Clear();
-  if (FData.empty()) return false;
+  if (FData.empty()) {
+    Value.Clear();
+    return false;
+  }
   Value = std::move(FData.back());
   FData.pop_back();
   return true;

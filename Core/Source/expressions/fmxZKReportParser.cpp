@@ -119,18 +119,8 @@ TZKParserList::TZKParserList() {
   FItemPositions.reserve(20);
 }
 
-void TZKParserList::CheckIndex(int32_t Index) const {
-  if (Index < 0 || Index >= FCount) throw EListError(Format(u"List index out of bounds (%d)", {Index}));
-}
-
-TZKParserItemType TZKParserList::GetItemTypes(int32_t Index) const {
-  CheckIndex(Index);
-  return FItemTypes[static_cast<size_t>(Index)];
-}
-
-const Variant& TZKParserList::GetItemValues(int32_t Index) const {
-  CheckIndex(Index);
-  return FItemValues[static_cast<size_t>(Index)];
+void TZKParserList::RaiseIndexError(int32_t Index) {
+  throw EListError(Format(u"List index out of bounds (%d)", {Index}));
 }
 
 int32_t TZKParserList::GetItemPositions(int32_t Index) const {

@@ -145,14 +145,23 @@ class TZKParserList : public TObject {
   void Clear() noexcept { FCount = 0; }
   int32_t Count() const noexcept { return FCount; }
   // Checked accessors: an index outside 0..Count-1 raises EListError.
-  TZKParserItemType GetItemTypes(int32_t Index) const;
-  const Variant& GetItemValues(int32_t Index) const;
+  TZKParserItemType GetItemTypes(int32_t Index) const {
+    CheckIndex(Index);
+    return FItemTypes[static_cast<size_t>(Index)];
+  }
+  const Variant& GetItemValues(int32_t Index) const {
+    CheckIndex(Index);
+    return FItemValues[static_cast<size_t>(Index)];
+  }
   int32_t GetItemPositions(int32_t Index) const;
 
  protected:
   // Appends one item.
   void Append(TZKParserItemType T, const Variant& V, int32_t Position);
-  void CheckIndex(int32_t Index) const;
+  void CheckIndex(int32_t Index) const {
+    if (Index < 0 || Index >= FCount) RaiseIndexError(Index);
+  }
+  [[noreturn]] static void RaiseIndexError(int32_t Index);
 
   int32_t FCount = 0;
   std::vector<TZKParserItemType> FItemTypes;

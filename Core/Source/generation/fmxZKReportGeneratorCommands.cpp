@@ -335,15 +335,18 @@ bool TCustomZKReportGenerator::AssignVariable(const UnicodeString& Name, bool Ma
   Variant v;
   if (!FCalculator->Execute(Prepared, v)) return ShowError(ExpressionErrorCode(), FCalculator, Expression);
   const UnicodeString value = VarToUStr(v);
+  UnicodeString line;
+  line.reserve(Name.size() + 1 + value.size());
+  line.append(Name).append(1, u'=').append(value);
   TStringList* list = nullptr;
   int index = -1;
   if (Session->FindVariable(Name, list, index)) {
-    list->SetStrings(index, Name + u"=" + value);  // the line keeps its object
+    list->SetStrings(index, line);  // the line keeps its object
     Valid = true;
     return true;
   }
   if (MayCreate) {
-    FVariables->Add(Name + u"=" + value);
+    FVariables->Add(line);
     Valid = true;
     return true;
   }
@@ -353,16 +356,31 @@ bool TCustomZKReportGenerator::AssignVariable(const UnicodeString& Name, bool Ma
 // ---- scripts -----------------------------------------------------------------------------------
 
 void zkgen::TScriptLines::Check(const TZKExpressionCalculator* Calculator) {
-  if (FRunning == 0 && (Calculator != FCalculator || FLines.size() > 4096)) {
+  if (FRunning == 0 && (Calculator != FCalculator || FLines.size() > 4096 || FScripts.size() > 64)) {
+    FScripts.clear();
     FLines.clear();
     FCalculator = Calculator;
   }
 }
 
-zkgen::TScriptLine& zkgen::TScriptLines::Get(const UnicodeString& Text) {
+zkgen::TScriptLines::TEntry& zkgen::TScriptLines::Get(const TStrings* Script, int Index, const UnicodeString& Text) {
+  std::vector<TEntry*>* known = nullptr;
+  for (auto& s : FScripts)
+    if (s.first == Script) known = &s.second;
+  if (!known) known = &FScripts.emplace_back(Script, std::vector<TEntry*>()).second;
+  const size_t i = static_cast<size_t>(Index);
+  if (i < known->size() && (*known)[i] && (*known)[i]->first == Text) return *(*known)[i];
+  TEntry& entry = Get(Text);
+  if (i >= known->size()) known->resize(i + 1, nullptr);
+  (*known)[i] = &entry;
+  return entry;
+}
+
+zkgen::TScriptLines::TEntry& zkgen::TScriptLines::Get(const UnicodeString& Text) {
   auto found = FLines.find(Text);
-  if (found != FLines.end()) return found->second;
-  TScriptLine& line = FLines[Text];
+  if (found != FLines.end()) return *found;
+  TEntry& entry = *FLines.emplace(Text, TScriptLine()).first;
+  TScriptLine& line = entry.second;
   const UnicodeString trimmed = TrimLeft(Text);
   line.Skip = trimmed.empty() || trimmed.rfind(u"//", 0) == 0;
   line.Rest = Text;
@@ -372,7 +390,7 @@ zkgen::TScriptLine& zkgen::TScriptLines::Get(const UnicodeString& Text) {
   else if (IsWord(word, u"else", u"$else")) line.Word = TScriptWord::Else;
   else if (IsWord(word, u"endif", u"$endif")) line.Word = TScriptWord::EndIf;
   if (line.Word == TScriptWord::Set) line.SetReady = ReadSetParams(line.Rest, line.Name, line.MayCreate, line.Expression);
-  return line;
+  return entry;
 }
 
 bool TCustomZKReportGenerator::ExecuteScript(TStrings* Script, TZKReportGenerationSession* Session) {
@@ -388,8 +406,9 @@ bool TCustomZKReportGenerator::ExecuteScript(TStrings* Script, TZKReportGenerati
   }
   TStrings* lines = Script;
   std::unique_ptr<TStringList> workingCopy;  // the stored script is never changed
-  zkgen::TScriptLines local;  // for a script run outside a session
-  zkgen::TScriptLines& read = Session ? Session->GetScriptLines() : local;
+  std::unique_ptr<zkgen::TScriptLines> local;  // for a script run outside a session
+  if (!Session) local = std::make_unique<zkgen::TScriptLines>();
+  zkgen::TScriptLines& read = Session ? Session->GetScriptLines() : *local;
   read.Check(FCalculator);
   // A script run from inside this one (through a handler) keeps this one's lines.
   struct TRunning {
@@ -404,9 +423,18 @@ bool TCustomZKReportGenerator::ExecuteScript(TStrings* Script, TZKReportGenerati
     }
     return Line.Expr;
   };
+  // The stored script's lines are read in place; the reading's own copy of a
+  // line's text is what is used afterwards (a handler may change the script).
+  const TStringList* stored = ObjectAs<TStringList>(Script);
+  UnicodeString copy;
+  auto readLine = [&](int Index) -> zkgen::TScriptLines::TEntry& {
+    return lines == Script && stored ? read.Get(Script, Index, stored->GetStringRef(Index))
+                                     : read.Get(copy = lines->GetStrings(Index));
+  };
   for (int i = 0; i < lines->GetCount(); ++i) {
-    const UnicodeString line = lines->GetStrings(i);
-    zkgen::TScriptLine& l = read.Get(line);
+    zkgen::TScriptLines::TEntry& entry = readLine(i);
+    const UnicodeString& line = entry.first;
+    zkgen::TScriptLine& l = entry.second;
     if (l.Skip) continue;
     if (l.Word == zkgen::TScriptWord::Set) {
       const bool proceed = l.SetReady ? AssignVariable(l.Name, l.MayCreate, prepared(l, l.Expression), l.Expression,
@@ -424,7 +452,7 @@ bool TCustomZKReportGenerator::ExecuteScript(TStrings* Script, TZKReportGenerati
       // Find the else and endif lines of this if.
       int depth = 0, elseLine = -1, endLine = -1;
       for (int j = i + 1; j < lines->GetCount(); ++j) {
-        const zkgen::TScriptWord w = read.Get(lines->GetStrings(j)).Word;
+        const zkgen::TScriptWord w = readLine(j).second.Word;
         if (w == zkgen::TScriptWord::If) {
           ++depth;
         } else if (w == zkgen::TScriptWord::Else) {

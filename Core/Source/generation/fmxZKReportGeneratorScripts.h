@@ -4,8 +4,11 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "expressions/fmxZKReportExprCalculator.h"
+#include "rtl/StringList.h"
 #include "rtl/UString.h"
 
 namespace zk {
@@ -33,17 +36,24 @@ struct TScriptLine {
 
 class TScriptLines {
  public:
+  using TEntry = std::pair<const UnicodeString, TScriptLine>;  // a line's text and its reading
+
   // The lines read so far are forgotten when they are many (a script that
   // makes new texts all the time) or were prepared with another calculator,
   // unless a script is running.
   void Check(const TZKExpressionCalculator* Calculator);
   void Enter() { ++FRunning; }
   void Leave() { --FRunning; }
-  // The reading of the line Text (references stay valid until Check).
-  TScriptLine& Get(const UnicodeString& Text);
+  // The text and reading of the line Text (references stay valid until Check).
+  TEntry& Get(const UnicodeString& Text);
+  // The same for line Index of the stored Script, whose text is Text: the
+  // entry found there the last time when the text is still the same.
+  TEntry& Get(const TStrings* Script, int Index, const UnicodeString& Text);
 
  private:
   std::unordered_map<UnicodeString, TScriptLine> FLines;
+  // Per script, the entry last found for each of its lines.
+  std::vector<std::pair<const TStrings*, std::vector<TEntry*>>> FScripts;
   const TZKExpressionCalculator* FCalculator = nullptr;
   int FRunning = 0;
 };

@@ -303,6 +303,52 @@ TEST_F(Scripts, FailingLinesEndTheScriptAndReport) {
   }
 }
 
+// A script runs as it reads when it runs: edited between two runs or by a
+// handler during one, its new lines are the ones computed.
+TEST_F(Scripts, AScriptEditedBetweenRunsOrDuringARunRunsAsItNowReads) {
+  SetRootQuery("rows");
+  auto& rows = Provider.Add("rows").Field("n", zkrftInteger);
+  for (int i = 1; i <= 4; ++i) rows.Row({Variant(i)});
+  SetScript(zkrsOnStart, "set %log = \"\"");
+  auto run = [&](const char* AfterRecord) {
+    SetScript(zkrsAfterRecord, AfterRecord);
+    Data()->Clear();
+    Para("{n}");
+    EXPECT_TRUE(Run());
+    return Var("log");
+  };
+  EXPECT_EQ(run("set %log to %log + n"), u"1234");
+  EXPECT_EQ(run("set %log to %log + n * 10\nif n > 2\nset %log to %log + \"!\"\nendif"), u"102030!40!");
+  Gen.OnProcessRecord = [&](TCustomZKReportGenerator*, const UnicodeString&, TZKRowGenerationCustomRule*,
+                            TZKReportTableCellData*, TZKReportGenerationSession*, int32_t RecNo,
+                            TZKReportQueryProcessor*) {
+    if (RecNo == 2) SetScript(zkrsAfterRecord, "set %log to %log + \"-\" + n");
+  };
+  EXPECT_EQ(run("set %log to %log + n"), u"12-3-4");
+  EXPECT_TRUE(Errors.empty());
+}
+
+// A variable that a handler adds during the run is found by the next line
+// that names it, whatever the case of its name.
+TEST_F(Scripts, AVariableAddedByAHandlerDuringTheRunIsFound) {
+  SetRootQuery("rows");
+  auto& rows = Provider.Add("rows").Field("n", zkrftInteger);
+  for (int i = 1; i <= 3; ++i) rows.Row({Variant(i)});
+  SetScript(zkrsAfterRecord, "set %late to %late + n");
+  Gen.OnProcessRecord = [&](TCustomZKReportGenerator*, const UnicodeString&, TZKRowGenerationCustomRule*,
+                            TZKReportTableCellData*, TZKReportGenerationSession*, int32_t RecNo,
+                            TZKReportQueryProcessor*) {
+    if (RecNo == 1) Gen.GetVariables()->Add(u"Late=x");
+  };
+  Para("{n}");
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(Var("late"), u"x23");
+  // The first record's line, before the handler added the variable.
+  ASSERT_EQ(Errors.size(), 1u);
+  EXPECT_EQ(Errors[0].Code, zkrExpressionEvaluationError);
+  EXPECT_EQ(Errors[0].Text, "%late + n");
+}
+
 TEST_F(Scripts, AStopInAScriptEndsTheRun) {
   StopOnError = true;
   SetScript(zkrsOnStart, "else");

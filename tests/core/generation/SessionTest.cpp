@@ -129,6 +129,49 @@ TEST_F(Session, VariablesOfTheGenerator) {
   EXPECT_EQ(list, Gen.GetVariables());
 }
 
+// A variable's name is the text of its line before the separator, compared
+// without regard to case (letters beyond ASCII as the locale lowers them).
+TEST_F(Session, VariableNamesMatchWithoutRegardToCase) {
+  struct TCase {
+    const char16_t* Line;
+    const char16_t* Name;
+    bool Found;
+    const char16_t* Value;
+  } cases[] = {
+      {u"Total=12", u"total", true, u"12"},
+      {u"total=12", u"TOTAL", true, u"12"},
+      {u"total=", u"total", true, u""},
+      {u"total==x", u"total", true, u"=x"},
+      {u"totals=1", u"total", false, u""},
+      {u"tota=1", u"total", false, u""},
+      {u"total", u"total", false, u""},  // no separator: no name
+      {u"=1", u"", true, u"1"},
+      {u"Ärger=1", u"ärger", true, u"1"},
+      {u"ÄRGER=1", u"Ärger", true, u"1"},
+      {u"Ärger=1", u"arger", false, u""},
+      {u"Straße=1", u"STRASSE", false, u""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(ToUtf8(c.Line) + " / " + ToUtf8(c.Name));
+    Gen.GetVariables()->Clear();
+    Gen.GetVariables()->Add(u"other=0");
+    Gen.GetVariables()->Add(c.Line);
+    UnicodeString value = u"old";
+    TObject* obj = nullptr;
+    EXPECT_EQ(S.GetVariableValue(c.Name, value, obj), c.Found);
+    EXPECT_EQ(value, c.Value);
+  }
+  // Another separator is the list's own.
+  Gen.GetVariables()->Clear();
+  Gen.GetVariables()->SetNameValueSeparator(u':');
+  Gen.GetVariables()->Add(u"a=b:c");
+  UnicodeString value;
+  TObject* obj = nullptr;
+  EXPECT_TRUE(S.GetVariableValue(u"A=B", value, obj));
+  EXPECT_EQ(value, u"c");
+  Gen.GetVariables()->SetNameValueSeparator(u'=');
+}
+
 TEST_F(Session, NestingInTablesLooksBelowTheTop) {
   int cellStandIn = 0;  // the session only compares the pointer
   auto* cell = reinterpret_cast<TZKReportTableCellData*>(&cellStandIn);
