@@ -70,6 +70,7 @@ class Expressions : public GeneratorFixture {
     GeneratorFixture::SetUp();
     auto& rows = Provider.Add("rows").Field("n", zkrftInteger).Field("amount", zkrftFloat).Field("z", zkrftText);
     rows.Row({Variant(1), Variant(12.5), Variant::Null()}).Row({Variant(2), Variant(3.0), Variant(u"")});
+    Provider.Add("inner").Field("n", zkrftInteger).Row({Variant(7)}).Row({Variant(8)});
     Gen.GetVariables()->Add(u"name=World");
   }
   std::string Gen1(const char* Template) {
@@ -106,7 +107,25 @@ INSTANTIATE_TEST_SUITE_P(
         TExprCase{"{=query(\"\",\"x\",\",\")}|", "|\r\n|"}, TExprCase{"{=n>1 \"[red]Y;N\"}", "N\r\nY"},
         // The calculator is re-entered by query(): the outer evaluation goes on intact.
         TExprCase{"{'=query(\"rows\", \"{=n*100}}\", \",\") + \"|\" + (n + 1)'}", "100,200|2\r\n100,200|3"},
-        TExprCase{"{'=query(\"rows\", \"{=recno(0)}}.{=recno(1)}}\", \" \")'}", "1.1 2.1\r\n1.2 2.2"}));
+        TExprCase{"{'=query(\"rows\", \"{=recno(0)}}.{=recno(1)}}\", \" \")'}", "1.1 2.1\r\n1.2 2.2"},
+        // The same code outside and inside query(): each reads the innermost query's field.
+        TExprCase{"{=n*10} {'=query(\"inner\", \"{=n*10}}\", \",\")'}", "10 70,80\r\n20 70,80"}));
+
+// A data set whose columns changed between two runs: the same expression
+// reads the field by its name in the data as it now is.
+TEST_F(Expressions, AFieldOfADataSetWithOtherColumnsIsReadByItsName) {
+  SetRootQuery("rows");
+  EXPECT_EQ(Gen1("{=n*10}"), "10\r\n20");
+  Provider.Add("rows").Field("m", zkrftInteger).Field("n", zkrftFloat).Row({Variant(5), Variant(0.5)});
+  Data()->Clear();
+  EXPECT_EQ(Gen1("{=n*10}"), "5");
+  Provider.Add("rows").Field("m", zkrftInteger).Row({Variant(5)});
+  Data()->Clear();
+  Errors.clear();
+  Gen1("{=n*10}");
+  ASSERT_EQ(Errors.size(), 1u);
+  EXPECT_EQ(Errors[0].Code, zkrExpressionEvaluationError);
+}
 
 TEST_F(Expressions, SpellCurrencyMatchesNumberSpelling) {
   SetRootQuery("rows");
