@@ -1,5 +1,7 @@
 // Commands ("$" field codes: conditional blocks, list renumbering, variable
 // assignment) and the scripts of documents and rules.
+#include <cstring>
+
 #include "data/fmxZKReportTypes.h"
 #include "expressions/fmxZKReportExprCalculator.h"
 #include "generation/fmxZKReportFieldInsert.h"
@@ -369,7 +371,11 @@ zkgen::TScriptLines::TEntry& zkgen::TScriptLines::Get(const TStrings* Script, in
     if (s.first == Script) known = &s.second;
   if (!known) known = &FScripts.emplace_back(Script, std::vector<TEntry*>()).second;
   const size_t i = static_cast<size_t>(Index);
-  if (i < known->size() && (*known)[i] && (*known)[i]->first == Text) return *(*known)[i];
+  if (i < known->size() && (*known)[i]) {
+    const UnicodeString& seen = (*known)[i]->first;
+    if (seen.size() == Text.size() && std::memcmp(seen.data(), Text.data(), Text.size() * sizeof(Char)) == 0)
+      return *(*known)[i];
+  }
   TEntry& entry = Get(Text);
   if (i >= known->size()) known->resize(i + 1, nullptr);
   (*known)[i] = &entry;

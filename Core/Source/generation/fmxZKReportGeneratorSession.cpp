@@ -172,7 +172,15 @@ TZKReportQueryProcessor* TZKReportGenerationSession::GetQueryProcessor(const Uni
 }
 
 bool TZKReportGenerationSession::FindVariable(const UnicodeString& Name, TStringList*& SL, int& Index) const {
-  const UnicodeString lower = zkgen::LowerName(Name);
+  // A name of ASCII characters without capitals is its own lowered form.
+  bool lowered = true;
+  for (const Char c : Name)
+    if (c >= 0x80 || (c >= u'A' && c <= u'Z')) {
+      lowered = false;
+      break;
+    }
+  UnicodeString lowerCopy;
+  const UnicodeString& lower = lowered ? Name : (lowerCopy = zkgen::LowerName(Name));
   for (int i = FItems.GetCount() - 1; i >= 0; --i) {
     TZKReportGenerationSessionItem* level = FItems.GetItem(i);
     if (level->IsFinished || !level->Table) continue;
