@@ -1,6 +1,7 @@
 #include "scrivane/HTMLExport.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -37,22 +38,35 @@ char* EscapeHTMLTo(char* Out, UnicodeStringView S, size_t& I, size_t End) {
     std::memcpy(Out, Text, Len);
     Out += Len;
   };
+  // What an ASCII character becomes: 0 itself, else the number of its
+  // replacement (control characters other than tab have no place in HTML
+  // text).
+  static constexpr auto kAscii = [] {
+    std::array<uint8_t, 128> t{};
+    for (int c = 0; c < 0x20; ++c) t[c] = 6;
+    t[u'\t'] = 0;
+    t[0x7F] = 6;
+    t[u'&'] = 1;
+    t[u'<'] = 2;
+    t[u'>'] = 3;
+    t[u'"'] = 4;
+    t[u'\''] = 5;
+    return t;
+  }();
   const size_t n = S.size();
   size_t i = I;
   for (; i < End; ++i) {
     uint32_t c = S[i];
     if (c < 0x80) {
-      switch (c) {
-        case u'&': put("&amp;", 5); continue;
-        case u'<': put("&lt;", 4); continue;
-        case u'>': put("&gt;", 4); continue;
-        case u'"': put("&quot;", 6); continue;
-        case u'\'': put("&#39;", 5); continue;
-        default: break;
+      switch (kAscii[c]) {
+        case 0: *Out++ = static_cast<char>(c); break;
+        case 1: put("&amp;", 5); break;
+        case 2: put("&lt;", 4); break;
+        case 3: put("&gt;", 4); break;
+        case 4: put("&quot;", 6); break;
+        case 5: put("&#39;", 5); break;
+        default: put("&#xFFFD;", 8); break;
       }
-      // Control characters other than tab have no place in HTML text.
-      if ((c < 0x20 && c != u'\t') || c == 0x7F) put("&#xFFFD;", 8);
-      else *Out++ = static_cast<char>(c);
       continue;
     }
     if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && S[i + 1] >= 0xDC00 && S[i + 1] <= 0xDFFF) {
@@ -309,22 +323,31 @@ struct TCellKeyHash {
 };
 
 // The page's bytes on their way to the stream: a buffer of bounded size
-// that is written out whenever the next piece would not fit.
+// that is written out whenever the next piece would not fit. The common
+// pieces (a tag, a short number, a short text) are copied in place; only a
+// piece that does not fit takes the slow way.
 class TOutBuffer {
  public:
   explicit TOutBuffer(TStream& Stream) : FStream(Stream), FData(new char[kSize]), FCap(kSize) {}
-  void Put(std::string_view S) {
-    if (S.empty()) return;
-    char* p = Room(S.size());
-    std::memcpy(p, S.data(), S.size());
-    FLen += S.size();
+  [[gnu::always_inline]] void Put(std::string_view S) {
+    if (FCap - FLen >= S.size()) {
+      std::memcpy(FData.get() + FLen, S.data(), S.size());
+      FLen += S.size();
+      return;
+    }
+    PutLong(S);
   }
   void PutNum(int64_t V) {
     char* p = Room(24);
     FLen = static_cast<size_t>(std::to_chars(p, p + 24, V).ptr - FData.get());
   }
   void PutEscaped(UnicodeStringView S) {
-    constexpr size_t kChunk = kSize / kMaxEscapedPerUnit - 1;
+    // A short text goes in at once; a long one a stretch at a time.
+    if (S.size() <= kChunk && FCap - FLen >= (S.size() + 1) * kMaxEscapedPerUnit) {
+      size_t i = 0;
+      FLen = static_cast<size_t>(EscapeHTMLTo(FData.get() + FLen, S, i, S.size()) - FData.get());
+      return;
+    }
     for (size_t i = 0; i < S.size();) {
       const size_t units = std::min(S.size() - i, kChunk);
       char* p = Room((units + 1) * kMaxEscapedPerUnit);
@@ -335,9 +358,26 @@ class TOutBuffer {
     if (FLen) FStream.WriteBuffer(FData.get(), static_cast<int64_t>(FLen));
     FLen = 0;
   }
+  // A short piece made of several parts: At(N) gives room for N bytes, the
+  // parts are written there (Lit, Num) and Done takes what they used.
+  char* At(size_t N) { return FCap - FLen >= N ? FData.get() + FLen : Room(N); }
+  void Done(char* End) { FLen = static_cast<size_t>(End - FData.get()); }
+  template <size_t K>
+  [[gnu::always_inline]] static char* Lit(char* P, const char (&S)[K]) {
+    std::memcpy(P, S, K - 1);
+    return P + (K - 1);
+  }
+  // At most 20 bytes.
+  static char* Num(char* P, int64_t V) { return std::to_chars(P, P + 20, V).ptr; }
 
  private:
   static constexpr size_t kSize = 64 * 1024;
+  static constexpr size_t kChunk = kSize / kMaxEscapedPerUnit - 1;
+  void PutLong(std::string_view S) {
+    char* p = Room(S.size());
+    std::memcpy(p, S.data(), S.size());
+    FLen += S.size();
+  }
   // Room for N more bytes: what is buffered goes out first when they would
   // not fit (a piece larger than the buffer gets a buffer of its size).
   char* Room(size_t N) {
@@ -387,14 +427,14 @@ class THTMLWriter {
   void Document(TCustomZKData& Data);
   void Paragraph(TCustomZKData& Data, int First, int Last, std::vector<TOpenList>& Lists);
   void CloseLists(std::vector<TOpenList>& Lists, size_t Keep);
-  void Item(TCustomZKData& Data, int ItemNo);
+  void Item(TCustomZKData& Data, int ItemNo, TCustomZKItemInfo* It);
   void Table(TZKTableItemInfo& T, const std::string& ExtraCSS);
   std::string Px(TZKStyleLength V) const { return zk::Px(V, FUnits); }
   void PutPx(TZKStyleLength V) {
     FOut.PutNum(TZKStyle::GetAsPixelsEx(V, FUnits));
     FOut.Put("px");
   }
-  void Put(std::string_view S) { FOut.Put(S); }
+  [[gnu::always_inline]] void Put(std::string_view S) { FOut.Put(S); }
   void PutEscaped(UnicodeStringView S) { FOut.PutEscaped(S); }
 
   TTableInfo TableInfo(TZKTableItemInfo& T) const;
@@ -417,6 +457,15 @@ class THTMLWriter {
   std::unordered_map<TCellKey, int, TCellKeyHash> FCellKeys;
   TCellKey FLastKey;
   int FLastClass = -1;
+  // The classes the first pass found for the cells of each table, tables in
+  // the order they start (an outer one before those in its cells), cells row
+  // by row: the page takes them from here instead of working them out again.
+  struct TTableClasses {
+    const TZKTableItemInfo* Table;
+    std::vector<uint32_t> Classes;
+  };
+  std::vector<TTableClasses> FTableClasses;
+  size_t FNextTable = 0;
 };
 
 std::string THTMLWriter::CellClassRules() const {
@@ -577,10 +626,13 @@ void THTMLWriter::CollectCellClasses(TCustomZKData& Data) {
     auto* t = ObjectAs<TZKTableItemInfo>(it);
     if (!t || t->GetHidden()) continue;
     const TTableInfo info = TableInfo(*t);
+    const size_t entry = FTableClasses.size();
+    FTableClasses.push_back({t, {}});
+    FTableClasses[entry].Classes.reserve(static_cast<size_t>(t->GetRowCount()) * static_cast<size_t>(t->GetColCount()));
     for (int r = 0; r < t->GetRowCount(); ++r) {
       for (int c = 0; c < t->GetColCount(); ++c)
         if (TZKTableCellData* cell = t->GetCells(r, c)) {
-          CellClass(CellKey(info, *cell));
+          FTableClasses[entry].Classes.push_back(static_cast<uint32_t>(CellClass(CellKey(info, *cell))));
           CollectCellClasses(*cell);
         }
     }
@@ -604,24 +656,27 @@ void THTMLWriter::Document(TCustomZKData& Data) {
     Paragraph(Data, first, last, lists);
     first = last + 1;
   }
-  CloseLists(lists, 0);
+  if (!lists.empty()) CloseLists(lists, 0);
 }
 
 void THTMLWriter::Paragraph(TCustomZKData& Data, int First, int Last, std::vector<TOpenList>& Lists) {
   // Hidden items are not shown; a paragraph of hidden items is left out.
-  bool visible = false;
-  for (int i = First; i <= Last && !visible; ++i) visible = !Data.GetItem(i)->GetHidden();
+  TCustomZKItemInfo* const firstItem = Data.GetItem(First);
+  bool visible = !firstItem->GetHidden();
+  for (int i = First + 1; i <= Last && !visible; ++i) visible = !Data.GetItem(i)->GetHidden();
   if (!visible) return;
 
-  const int paraNo = Data.GetItemPara(First);
-  const bool pageBreak = Data.GetItem(First)->GetPageBreakBefore();
+  const int paraNo = firstItem->GetParaNo();
+  const bool pageBreak = firstItem->GetPageBreakBefore();
   static constexpr std::string_view kPageBreak = "break-before:page;page-break-before:always;";
   auto putClass = [&] {
-    Put(" class=\"ps");
-    FOut.PutNum(paraNo);
-    Put("\"");
+    char* p = FOut.At(40);
+    p = TOutBuffer::Lit(p, " class=\"ps");
+    p = TOutBuffer::Num(p, paraNo);
+    FOut.Done(TOutBuffer::Lit(p, "\""));
   };
-  auto* marker = ObjectAs<TZKListMarkerItemInfo>(Data.GetItem(First));
+  // Text items (style numbers from 0 up) are neither markers nor tables.
+  auto* marker = firstItem->GetStyleNo() >= 0 ? nullptr : ObjectAs<TZKListMarkerItemInfo>(firstItem);
   // A list item stays open for deeper lists and is closed by what follows;
   // other paragraphs are <p> elements.
   const bool listItem = marker && !marker->GetHidden();
@@ -653,34 +708,37 @@ void THTMLWriter::Paragraph(TCustomZKData& Data, int First, int Last, std::vecto
     if (pageBreak) Put(kPageBreak);
     Put("\">");
   } else {
-    CloseLists(Lists, 0);
+    if (!Lists.empty()) CloseLists(Lists, 0);
   }
   // A <p> is opened before the first item that is not a table: tables stand
   // on their own, so the paragraph is closed before one and opened again
   // after (the page break goes with the first element of the paragraph).
-  auto openFirst = [&] {
-    if (listItem) return;
-    Put("<p");
-    putClass();
-    if (pageBreak) {
-      Put(" style=\"");
-      Put(kPageBreak);
-      Put("\"");
-    }
-    Put(">");
-  };
   auto reopen = [&] {
     if (listItem) return;
+    char* p = FOut.At(40);
+    p = TOutBuffer::Lit(p, "<p class=\"ps");
+    p = TOutBuffer::Num(p, paraNo);
+    FOut.Done(TOutBuffer::Lit(p, "\">"));
+  };
+  auto openFirst = [&] {
+    if (listItem) return;
+    if (!pageBreak) {
+      reopen();
+      return;
+    }
     Put("<p");
     putClass();
-    Put(">");
+    Put(" style=\"");
+    Put(kPageBreak);
+    Put("\">");
   };
   const std::string_view closeTag = listItem ? std::string_view() : std::string_view("</p>\n");
   bool open = listItem, empty = true, any = false;
   for (int i = First; i <= Last; ++i) {
-    TCustomZKItemInfo* it = Data.GetItem(i);
-    if (it->GetHidden() || ObjectAs<TZKListMarkerItemInfo>(it)) continue;
-    if (auto* t = ObjectAs<TZKTableItemInfo>(it)) {
+    TCustomZKItemInfo* it = i == First ? firstItem : Data.GetItem(i);
+    const bool text = it->GetStyleNo() >= 0;
+    if (it->GetHidden() || (!text && ObjectAs<TZKListMarkerItemInfo>(it))) continue;
+    if (auto* t = text ? nullptr : ObjectAs<TZKTableItemInfo>(it)) {
       if (open && !listItem) {
         if (empty) Put("<br>");
         Put(closeTag);
@@ -700,8 +758,8 @@ void THTMLWriter::Paragraph(TCustomZKData& Data, int First, int Last, std::vecto
       Put("<br>");
     }
     any = true;
-    if (it->GetStyleNo() < 0 || !it->GetItemText().empty()) empty = false;
-    Item(Data, i);
+    if (!text || !it->GetItemText().empty()) empty = false;
+    Item(Data, i, it);
   }
   if (!open && !any) {
     openFirst();
@@ -713,8 +771,8 @@ void THTMLWriter::Paragraph(TCustomZKData& Data, int First, int Last, std::vecto
   }
 }
 
-void THTMLWriter::Item(TCustomZKData& Data, int ItemNo) {
-  TCustomZKItemInfo* it = Data.GetItem(ItemNo);
+void THTMLWriter::Item(TCustomZKData& Data, int ItemNo, TCustomZKItemInfo* It) {
+  TCustomZKItemInfo* it = It;
   // Items that export themselves (shapes and other kinds of other modules)
   // write their own markup through their SaveToHTML.
   auto ownMarkup = [&] {
@@ -731,9 +789,12 @@ void THTMLWriter::Item(TCustomZKData& Data, int ItemNo) {
     const TZKTextStyle* ts = FStyle && FStyle->GetTextStyles().IsValidIndex(styleNo) ? FStyle->GetTextStyles()[styleNo] : nullptr;
     // A target of an unsafe kind (a script, for one) keeps its text without the link.
     const bool link = ts && ts->GetJump() && !it->GetTarget().empty() && ZKIsSafeLinkTarget(it->GetTarget());
-    Put(link ? "<a class=\"ts" : "<span class=\"ts");
-    FOut.PutNum(styleNo);
-    Put("\"");
+    {
+      char* p = FOut.At(40);
+      p = link ? TOutBuffer::Lit(p, "<a class=\"ts") : TOutBuffer::Lit(p, "<span class=\"ts");
+      p = TOutBuffer::Num(p, styleNo);
+      FOut.Done(TOutBuffer::Lit(p, "\""));
+    }
     if (link) {
       Put(" href=\"");
       Put(URLAttr(UTF8Encode(it->GetTarget())));
@@ -804,6 +865,12 @@ void THTMLWriter::Table(TZKTableItemInfo& T, const std::string& ExtraCSS) {
   }
   Put("</colgroup>\n");
   const TTableInfo info = TableInfo(T);
+  // The classes of this table's cells as the first pass found them (when the
+  // walk meets the tables in the same order, which it does).
+  const std::vector<uint32_t>* known = nullptr;
+  if (FNextTable < FTableClasses.size() && FTableClasses[FNextTable].Table == &T)
+    known = &FTableClasses[FNextTable++].Classes;
+  size_t cellNo = 0;
   std::string location, position;
   for (int r = 0; r < T.GetRowCount(); ++r) {
     const TZKStyleLength h = T.GetRowHeight(r);
@@ -817,20 +884,23 @@ void THTMLWriter::Table(TZKTableItemInfo& T, const std::string& ExtraCSS) {
     for (int c = 0; c < T.GetColCount(); ++c) {
       TZKTableCellData* cell = T.GetCells(r, c);
       if (!cell) continue;  // covered by a merged cell
-      Put("<td");
+      const int cls = known && cellNo < known->size() ? static_cast<int>((*known)[cellNo]) : CellClass(CellKey(info, *cell));
+      ++cellNo;
+      char* p = FOut.At(100);
+      p = TOutBuffer::Lit(p, "<td");
       if (cell->GetColSpan() > 1) {
-        Put(" colspan=\"");
-        FOut.PutNum(cell->GetColSpan());
-        Put("\"");
+        p = TOutBuffer::Lit(p, " colspan=\"");
+        p = TOutBuffer::Num(p, cell->GetColSpan());
+        p = TOutBuffer::Lit(p, "\"");
       }
       if (cell->GetRowSpan() > 1) {
-        Put(" rowspan=\"");
-        FOut.PutNum(cell->GetRowSpan());
-        Put("\"");
+        p = TOutBuffer::Lit(p, " rowspan=\"");
+        p = TOutBuffer::Num(p, cell->GetRowSpan());
+        p = TOutBuffer::Lit(p, "\"");
       }
-      Put(" class=\"cs");
-      FOut.PutNum(CellClass(CellKey(info, *cell)));
-      Put("\"");
+      p = TOutBuffer::Lit(p, " class=\"cs");
+      p = TOutBuffer::Num(p, cls);
+      FOut.Done(TOutBuffer::Lit(p, "\""));
       // A background picture belongs to its one cell.
       T.GetSecondCellBackgroundImage(r, c, &FSave, location, position);
       if (!location.empty()) {
@@ -861,6 +931,8 @@ void THTMLWriter::WritePage() {
   FCellClassOrder.clear();
   FCellKeys.clear();
   FLastClass = -1;
+  FTableClasses.clear();
+  FNextTable = 0;
   CollectCellClasses(FRoot);
   Put("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>");
   PutEscaped(FSave.Title);

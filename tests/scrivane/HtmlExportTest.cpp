@@ -6,11 +6,13 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "ZKFTestSupport.h"
+#include "rtl/SysUtils.h"
 #include "scrivane/TextItem.h"
 
 namespace zk {
@@ -218,6 +220,86 @@ TEST(HtmlItemHookTest, ItemsThatExportThemselvesWriteTheirOwnMarkup) {
   TBytesStream s;
   plain.SaveToHTML(s, d, 0, u"", sd);
   EXPECT_EQ(s.GetSize(), 0);
+}
+
+// Cells of nested tables get the classes of their own styles: the page
+// names, for every cell, the class whose rule holds that cell's colour,
+// whether the cell stands before, inside or after a nested table.
+TEST(HtmlCellClassTest, NestedTablesKeepTheClassesOfTheirCells) {
+  std::unique_ptr<TZKStyle> st = MakeStyle();
+  TCustomScrivane doc;
+  doc.SetStyle(st.get());
+  TCustomZKData& d = *doc.GetZKData();
+  // Colours 0xFF1000xx: outer cells get xx = 1..4, inner ones 0x11..0x14.
+  auto colour = [](int N) { return TAlphaColor(0xFF100000u + static_cast<uint32_t>(N)); };
+  auto outer = TZKTableItemInfo::CreateEx(2, 2, &d);
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 2; ++c) {
+      TZKTableCellData* cell = outer->GetCells(r, c);
+      cell->Clear();
+      cell->SetColor(colour(1 + r * 2 + c));
+      cell->AddNLW(u"o" + IntToStr(r * 2 + c), 0, 0);
+    }
+  auto inner = TZKTableItemInfo::CreateEx(2, 2, outer->GetCells(0, 1));
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 2; ++c) {
+      TZKTableCellData* cell = inner->GetCells(r, c);
+      cell->Clear();
+      cell->SetColor(colour(0x11 + r * 2 + c));
+      cell->AddNLW(u"i" + IntToStr(r * 2 + c), 0, 0);
+    }
+  outer->GetCells(0, 1)->AddItem(u"", std::move(inner));
+  d.AddItem(u"", std::move(outer));
+  // A second table after the first, sharing one of its styles.
+  auto after = TZKTableItemInfo::CreateEx(1, 2, &d);
+  for (int c = 0; c < 2; ++c) {
+    after->GetCells(0, c)->Clear();
+    after->GetCells(0, c)->SetColor(colour(c == 0 ? 0x12 : 5));
+    after->GetCells(0, c)->AddNLW(u"a" + IntToStr(c), 0, 0);
+  }
+  d.AddItem(u"", std::move(after));
+  TZKHTMLSavingData sd;
+  const std::string h = Html(doc, sd);
+  // Every cell's text, and the colour its class must have.
+  const std::pair<const char*, int> cells[] = {{"o0", 1},    {"i0", 0x11}, {"i1", 0x12}, {"i2", 0x13}, {"i3", 0x14},
+                                               {"o2", 3},    {"o3", 4},    {"a0", 0x12}, {"a1", 5}};
+  for (const auto& [text, n] : cells) {
+    SCOPED_TRACE(text);
+    const size_t at = h.find(std::string(">") + text + "<");
+    ASSERT_NE(at, std::string::npos);
+    const size_t td = h.rfind("<td class=\"", at);
+    ASSERT_NE(td, std::string::npos);
+    const size_t from = td + 11;
+    const std::string cls = h.substr(from, h.find('"', from) - from);
+    const size_t rule = h.find("td." + cls + "{");
+    ASSERT_NE(rule, std::string::npos);
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "#1000%02X;", n);
+    EXPECT_NE(h.substr(rule, h.find('}', rule) - rule).find(std::string("background-color:") + hex), std::string::npos)
+        << h.substr(rule, h.find('}', rule) - rule);
+  }
+  // The second cell of the outer table holds the nested one after its text.
+  EXPECT_NE(h.find(">o1<"), std::string::npos);
+}
+
+// Many short texts fill the writer's buffer up to every possible offset:
+// escapes and surrogate pairs that come at the end of the buffer arrive
+// whole, in order.
+TEST(HtmlEscapeTest, ShortTextsArriveWholeAcrossTheBuffersEnd) {
+  std::unique_ptr<TZKStyle> st = MakeStyle();
+  TCustomScrivane doc;
+  doc.SetStyle(st.get());
+  std::string expected;
+  for (int k = 0; k < 6000; ++k) {
+    UnicodeString text(static_cast<size_t>(k % 23), u'x');
+    text += u"\U0001F600<\u00E9&\"'\u0001";
+    text += UnicodeString(static_cast<size_t>(k % 7), u'\u4E2D');
+    doc.GetZKData()->AddNLW(text, 0, 0);
+    expected += "<p class=\"ps0\"><span class=\"ts0\">" + ZKHTMLEscape(text) + "</span></p>\n";
+  }
+  TZKHTMLSavingData sd;
+  const std::string h = Html(doc, sd);
+  EXPECT_NE(h.find(expected), std::string::npos);
 }
 
 // A text longer than the writer's buffer, with surrogate pairs across every
