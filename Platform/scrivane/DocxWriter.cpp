@@ -4,7 +4,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <memory>
 #include <map>
 #include <set>
 #include <string>
@@ -37,12 +39,63 @@ std::string Num(int64_t V) { return std::to_string(V); }
 
 std::string Attr(const char* Name, const std::string& Value) { return std::string(" ") + Name + "=\"" + Value + "\""; }
 
-// Numbers appended to XML text without making strings.
-void AppendNum(std::string& S, int64_t V) {
-  char buf[24];
-  const auto r = std::to_chars(buf, buf + sizeof buf, V);
-  S.append(buf, r.ptr);
-}
+// The body's bytes on their way to the deflating part: pieces are copied in
+// place; the buffer grows only for a paragraph or a row larger than it.
+class TBodyBuffer {
+ public:
+  TBodyBuffer() : FData(new char[kInitial]), FCap(kInitial) {}
+  [[gnu::always_inline]] void Put(std::string_view S) {
+    if (FCap - FLen < S.size()) Grow(S.size());
+    std::memcpy(FData.get() + FLen, S.data(), S.size());
+    FLen += S.size();
+  }
+  // Room for N bytes at once: parts are written there, Done takes what they used.
+  char* At(size_t N) {
+    if (FCap - FLen < N) Grow(N);
+    return FData.get() + FLen;
+  }
+  void Done(char* End) { FLen = static_cast<size_t>(End - FData.get()); }
+  void PutNum(int64_t V) {
+    char* p = At(24);
+    Done(std::to_chars(p, p + 24, V).ptr);
+  }
+  // A colour as OOXML writes it: "auto" for 0, else RRGGBB.
+  void PutColor(TAlphaColor Color) {
+    if (Color == 0) {
+      Put("auto");
+      return;
+    }
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    char* p = At(6);
+    for (int shift = 20; shift >= 0; shift -= 4) *p++ = kDigits[(Color >> shift) & 15];
+    Done(p);
+  }
+  void PutText(UnicodeStringView S) {
+    constexpr size_t kUnits = 4096;
+    for (size_t i = 0; i < S.size();) {
+      const size_t end = std::min(S.size(), i + kUnits);
+      Done(ZK_PutOOXMLStrW(At((end - i) * kZKOOXMLMaxBytesPerUnit + 4), S, i, end));
+    }
+  }
+  const char* data() const { return FData.get(); }
+  size_t size() const { return FLen; }
+  bool empty() const { return FLen == 0; }
+  void clear() { FLen = 0; }
+
+ private:
+  static constexpr size_t kInitial = (size_t(1) << 16) + 8192;
+  void Grow(size_t N) {
+    size_t cap = FCap * 2;
+    while (cap - FLen < N) cap *= 2;
+    std::unique_ptr<char[]> data(new char[cap]);
+    std::memcpy(data.get(), FData.get(), FLen);
+    FData = std::move(data);
+    FCap = cap;
+  }
+  std::unique_ptr<char[]> FData;
+  size_t FCap;
+  size_t FLen = 0;
+};
 
 // ---- the writer -------------------------------------------------------------------------------
 
@@ -55,7 +108,6 @@ class TDocxWriter {
     // The body is deflated, on helper threads, while it is written.
     TZKDeflatingStream body;
     FBody = &body;
-    FOut.reserve(kBlock + 4096);
     Out(kXmlHead);
     Out("<w:document");
     Out(Attr("xmlns:w", kNsW));
@@ -376,9 +428,9 @@ class TDocxWriter {
   void FlushIfFull() {
     if (FOut.size() >= kBlock) Flush();
   }
-  void Out(std::string_view Text) { FOut.append(Text); }
-  void OutNum(int64_t V) { AppendNum(FOut, V); }
-  void OutText(UnicodeStringView Text) { ZK_AppendOOXMLStrW(FOut, Text); }
+  [[gnu::always_inline]] void Out(std::string_view Text) { FOut.Put(Text); }
+  void OutNum(int64_t V) { FOut.PutNum(V); }
+  void OutText(UnicodeStringView Text) { FOut.PutText(Text); }
 
   void WriteData(TCustomZKData& D, bool HiddenParent) {
     const int n = D.GetItemCount();
@@ -386,12 +438,14 @@ class TDocxWriter {
     for (int i = 0; i < n;) {
       const int last = D.GetLastParaItem(i);
       TCustomZKItemInfo* first = D.GetItem(i);
-      if (auto* table = ObjectAs<TZKTableItemInfo>(first); table && last == i) {
+      // Text items (style numbers from 0 up) are neither tables nor lines.
+      const bool text = first->GetStyleNo() >= 0;
+      if (auto* table = text ? nullptr : ObjectAs<TZKTableItemInfo>(first); table && last == i) {
         // Word joins tables that touch: an empty paragraph keeps them apart.
         if (lastWasTable) Out("<w:p/>");
         WriteTable(*table, HiddenParent || table->GetHidden());
         lastWasTable = true;
-      } else if (auto* br = ObjectAs<TZKBreakItemInfo>(first); br && last == i) {
+      } else if (auto* br = text ? nullptr : ObjectAs<TZKBreakItemInfo>(first); br && last == i) {
         WriteBreakParagraph(*br);
         lastWasTable = false;
       } else {
@@ -410,7 +464,7 @@ class TDocxWriter {
     Out("<w:pBdr><w:bottom w:val=\"single\" w:sz=\"");
     OutNum(eighths);
     Out("\" w:space=\"1\" w:color=\"");
-    ZK_AppendColorHex(FOut, Br.GetColor(), true);
+    FOut.PutColor(Br.GetColor());
     Out("\"/></w:pBdr></w:pPr></w:p>");
   }
 
@@ -426,7 +480,8 @@ class TDocxWriter {
     if (o.Contains(zkioKeepWithNext)) Out("<w:keepNext/>");
     if (o.Contains(zkioKeepLinesTogether)) Out("<w:keepLines/>");
     if (first->GetPageBreakBefore()) Out("<w:pageBreakBefore/>");
-    if (auto* m = ObjectAs<TZKListMarkerItemInfo>(first); m && HasLists() && FStyle->GetListStyles().IsValidIndex(m->GetListNo())) {
+    auto* m = HasLists() && first->GetStyleNo() < 0 ? ObjectAs<TZKListMarkerItemInfo>(first) : nullptr;
+    if (m && FStyle->GetListStyles().IsValidIndex(m->GetListNo())) {
       auto restart = FRestartNum.find(m);
       const int numId = restart != FRestartNum.end() ? restart->second : m->GetListNo() + 1;
       Out("<w:numPr><w:ilvl w:val=\"");
@@ -551,13 +606,13 @@ class TDocxWriter {
     Out(" w:val=\"single\" w:sz=\"");
     OutNum(eighths);
     Out("\" w:space=\"0\" w:color=\"");
-    ZK_AppendColorHex(FOut, Color ? Color : 0xFF000000u, true);
+    FOut.PutColor(Color ? Color : 0xFF000000u);
     Out("\"/>");
   }
 
   void OutShading(TAlphaColor Color) {
     Out("<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"");
-    ZK_AppendColorHex(FOut, Color, true);
+    FOut.PutColor(Color);
     Out("\"/>");
   }
 
@@ -657,7 +712,8 @@ class TDocxWriter {
           WriteData(*cell, Hidden);
           // A cell ends with a paragraph.
           const int n = cell->GetItemCount();
-          if (n == 0 || ObjectAs<TZKTableItemInfo>(cell->GetItem(n - 1))) Out("<w:p/>");
+          if (n == 0 || (cell->GetItem(n - 1)->GetStyleNo() < 0 && ObjectAs<TZKTableItemInfo>(cell->GetItem(n - 1))))
+            Out("<w:p/>");
         } else {
           Out("<w:p/>");
         }
@@ -681,7 +737,7 @@ class TDocxWriter {
   std::map<std::string, size_t> FLinkIds;
   std::vector<const std::string*> FLinkOrder;
   TZKDeflatingStream* FBody = nullptr;
-  std::string FOut;
+  TBodyBuffer FOut;
   const std::type_info* FHookType = nullptr;
   bool FHookClass = false;
 };

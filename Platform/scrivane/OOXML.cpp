@@ -1,6 +1,8 @@
 #include "scrivane/OOXML.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <cstdint>
 
 #include "rtl/SysUtils.h"
@@ -15,20 +17,37 @@ bool FitsXml(Char C) { return !((C < 0x20 && C != u'\t' && C != u'\n' && C != u'
 
 }  // namespace
 
-void ZK_AppendOOXMLStrW(std::string& Out, UnicodeStringView S) {
+char* ZK_PutOOXMLStrW(char* Out, UnicodeStringView S, size_t& I, size_t End) {
+  // What an ASCII character becomes: 0 itself, 7 nothing (a control XML
+  // cannot hold), else the number of its entity.
+  static constexpr auto kAscii = [] {
+    std::array<uint8_t, 128> t{};
+    for (int c = 0; c < 0x20; ++c) t[c] = 7;
+    t[u'\t'] = t[u'\n'] = t[u'\r'] = 0;
+    t[u'&'] = 1;
+    t[u'<'] = 2;
+    t[u'>'] = 3;
+    t[u'"'] = 4;
+    t[u'\''] = 5;
+    return t;
+  }();
+  auto put = [&Out](const char* Text, size_t Len) {
+    std::memcpy(Out, Text, Len);
+    Out += Len;
+  };
   const size_t n = S.size();
-  for (size_t i = 0; i < n; ++i) {
+  size_t i = I;
+  for (; i < End; ++i) {
     const Char c = S[i];
     if (c < 0x80) {
-      switch (c) {
-        case u'&': Out += "&amp;"; break;
-        case u'<': Out += "&lt;"; break;
-        case u'>': Out += "&gt;"; break;
-        case u'"': Out += "&quot;"; break;
-        case u'\'': Out += "&apos;"; break;
-        default:
-          if (FitsXml(c)) Out += static_cast<char>(c);
-          break;
+      switch (kAscii[c]) {
+        case 0: *Out++ = static_cast<char>(c); break;
+        case 1: put("&amp;", 5); break;
+        case 2: put("&lt;", 4); break;
+        case 3: put("&gt;", 4); break;
+        case 4: put("&quot;", 6); break;
+        case 5: put("&apos;", 6); break;
+        default: break;
       }
       continue;
     }
@@ -48,18 +67,31 @@ void ZK_AppendOOXMLStrW(std::string& Out, UnicodeStringView S) {
       cp = 0xFFFD;
     }
     if (cp < 0x800) {
-      Out += static_cast<char>(0xC0 | (cp >> 6));
-      Out += static_cast<char>(0x80 | (cp & 0x3F));
+      *Out++ = static_cast<char>(0xC0 | (cp >> 6));
+      *Out++ = static_cast<char>(0x80 | (cp & 0x3F));
     } else if (cp < 0x10000) {
-      Out += static_cast<char>(0xE0 | (cp >> 12));
-      Out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      Out += static_cast<char>(0x80 | (cp & 0x3F));
+      *Out++ = static_cast<char>(0xE0 | (cp >> 12));
+      *Out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      *Out++ = static_cast<char>(0x80 | (cp & 0x3F));
     } else {
-      Out += static_cast<char>(0xF0 | (cp >> 18));
-      Out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      Out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      Out += static_cast<char>(0x80 | (cp & 0x3F));
+      *Out++ = static_cast<char>(0xF0 | (cp >> 18));
+      *Out++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      *Out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      *Out++ = static_cast<char>(0x80 | (cp & 0x3F));
     }
+  }
+  I = i;
+  return Out;
+}
+
+void ZK_AppendOOXMLStrW(std::string& Out, UnicodeStringView S) {
+  // A stretch at a time through a small buffer: a long text takes no more
+  // room than its escaped form.
+  constexpr size_t kUnits = 512;
+  char buf[kUnits * kZKOOXMLMaxBytesPerUnit + 4];
+  for (size_t i = 0; i < S.size();) {
+    const char* end = ZK_PutOOXMLStrW(buf, S, i, std::min(S.size(), i + kUnits));
+    Out.append(buf, static_cast<size_t>(end - buf));
   }
 }
 

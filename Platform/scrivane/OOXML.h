@@ -35,6 +35,13 @@ class TZKStyle;
 std::string ZK_MakeOOXMLStrW(const UnicodeString& S);
 // The same text appended to Out.
 void ZK_AppendOOXMLStrW(std::string& Out, UnicodeStringView S);
+// The most bytes one UTF-16 unit becomes ("&quot;").
+constexpr size_t kZKOOXMLMaxBytesPerUnit = 6;
+// The same text for S[I..End) written at Out, which has room for
+// kZKOOXMLMaxBytesPerUnit bytes per unit and 4 more: a surrogate pair whose
+// first half comes before End is taken whole. Answers the end of what was
+// written; I becomes the index after the last unit taken.
+char* ZK_PutOOXMLStrW(char* Out, UnicodeStringView S, size_t& I, size_t End);
 
 // Writes the w:drawing element of a picture:
 //  - PartName: the picture's name, already made XML text (ZK_MakeOOXMLStrW);

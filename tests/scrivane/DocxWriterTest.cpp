@@ -83,6 +83,28 @@ TEST_F(DocxWriterTest, TextIsMadeXml) {
   EXPECT_EQ(ZK_MakeOOXMLStrW(u"\uFFFE\uFFFFx"), "x");
 }
 
+// Long texts are made XML a stretch at a time: a surrogate pair at any seam
+// (also one parted by characters XML cannot hold, which are dropped) stays
+// whole, and nothing is lost or repeated, on its own and in a saved body.
+TEST_F(DocxWriterTest, LongTextsAreMadeXmlWholeAcrossStretches) {
+  UnicodeString text;
+  std::string expected;
+  for (int k = 0; k < 90; ++k) {
+    const size_t run = 505 + static_cast<size_t>(k % 11);
+    text += UnicodeString(run, u'a');
+    text += u"\U0001F600";
+    text += u'\xD83D';
+    text += u'\x0001';
+    text += u'\xFFFF';
+    text += u'\xDE00';
+    text += u"<'\u00E9";
+    expected += std::string(run, 'a') + "\xF0\x9F\x98\x80\xF0\x9F\x98\x80&lt;&apos;\xC3\xA9";
+  }
+  EXPECT_EQ(ZK_MakeOOXMLStrW(text), expected);
+  Data.AddNLW(text, 0, 0);
+  EXPECT_NE(Parts(SavedDocX(Data)).at("word/document.xml").find(expected), std::string::npos);
+}
+
 TEST_F(DocxWriterTest, ColoursAsHex) {
   EXPECT_EQ(ZK_GetColorHex(0xFF12AB34, true), "12AB34");
   EXPECT_EQ(ZK_GetColorHex(0xFF12AB34, false), "#12AB34");
