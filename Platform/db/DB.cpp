@@ -108,6 +108,21 @@ Variant TField::GetValue() const {
 }
 
 UnicodeString TField::GetAsString() const {
+  switch (FDataType) {
+    case ftString:
+    case ftWideString:
+    case ftFixedChar:
+    case ftFixedWideChar:
+      // Only a plain field reads its value as the dataset holds it (a
+      // descendant may read its value in a way of its own).
+      if (FDataSet && FDataSet->FActive && FDataSet->FHasRecord && FFieldNo >= 0 && ClassType() == StaticClass()) {
+        UnicodeString text;
+        if (FDataSet->GetFieldText(*this, text)) return text;
+      }
+      break;
+    default:
+      break;
+  }
   Variant v = GetValue();
   if (v.IsNull() || v.IsEmpty()) return UnicodeString();
   if (FDataType == ftBoolean) return v.AsBoolean() ? u"True" : u"False";
@@ -296,7 +311,8 @@ void TDataSet::SetActive(bool Value) {
   }
 }
 
-void TDataSet::DoScroll(const std::function<void()>& Move) {
+template <class TMove>
+void TDataSet::DoScroll(TMove&& Move) {
   Fire(BeforeScroll);
   Move();
   Fire(AfterScroll);

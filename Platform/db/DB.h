@@ -302,6 +302,17 @@ class TDataSet : public TComponent {
   // The Index-th top-level field; EListError "List index out of bounds (%d)".
   TField* GetFields(int Index) const;
   TField* Fields(int Index) const { return GetFields(Index); }
+  // The position of Field among the top-level fields, or -1 when it is none
+  // of them (only the pointer is compared: Field need not be alive).
+  int IndexOfField(const void* Field) const {
+    for (size_t i = 0; i < FFields.size(); ++i)
+      if (FFields[i].get() == Field) return static_cast<int>(i);
+    return -1;
+  }
+  // The Index-th top-level field, or null for a bad index.
+  TField* FieldAt(int Index) const {
+    return Index >= 0 && static_cast<size_t>(Index) < FFields.size() ? FFields[static_cast<size_t>(Index)].get() : nullptr;
+  }
   // Null when there is none.
   TField* FindField(const UnicodeString& FieldName) const;
   // EDatabaseError "Field '<name>' not found" when there is none.
@@ -349,6 +360,15 @@ class TDataSet : public TComponent {
   // from GetBlobData.
   virtual Variant GetFieldData(const TField& Field) const = 0;
   virtual bool GetFieldIsNull(const TField& Field) const { return GetFieldData(Field).IsNull(); }
+  // The text of a value of a text field (ftString, ftWideString, ftFixedChar,
+  // ftFixedWideChar) of the current record, the same as the text of
+  // GetFieldData's value, without the variant in between: false when the
+  // dataset has no quicker way than GetFieldData.
+  virtual bool GetFieldText(const TField& Field, UnicodeString& Text) const {
+    (void)Field;
+    (void)Text;
+    return false;
+  }
   virtual TBytes GetBlobData(const TField& Field) const;
   // The master data source's dataset moved or was opened or closed.
   virtual void MasterChanged() {}
@@ -383,7 +403,8 @@ class TDataSet : public TComponent {
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
-  void DoScroll(const std::function<void()>& Move);
+  template <class TMove>
+  void DoScroll(TMove&& Move);
   void Fire(const TDataSetNotifyEvent& E);
 
   std::vector<std::unique_ptr<TField>> FFields;

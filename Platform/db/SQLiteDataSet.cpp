@@ -262,6 +262,9 @@ void TSQLiteConnection::SetConnected(bool Value) {
     int flags = FReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     if (FCreateIfMissing && !FReadOnly) flags |= SQLITE_OPEN_CREATE;
     if (FDatabaseName == u":memory:") flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    // One thread at a time uses a connection (see the header): SQLite's own
+    // lock around every call on it would only cost time.
+    flags |= SQLITE_OPEN_NOMUTEX;
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
@@ -577,6 +580,18 @@ Variant TSQLiteQuery::GetFieldData(const TField& Field) const {
     default:
       return Variant(CellText(c.StorageClass, c.Int, c.Real, c.Bytes));
   }
+}
+
+bool TSQLiteQuery::GetFieldText(const TField& Field, UnicodeString& Text) const {
+  // The text kinds are read by GetFieldData as the cell's text.
+  if (Field.GetDataType() != ftWideString) return false;
+  if (GetFieldIsNull(Field)) {
+    Text.clear();
+    return true;
+  }
+  const TCell& c = FRow[static_cast<size_t>(Field.GetFieldNo())];
+  Text = CellText(c.StorageClass, c.Int, c.Real, c.Bytes);
+  return true;
 }
 
 TBytes TSQLiteQuery::GetBlobData(const TField& Field) const {

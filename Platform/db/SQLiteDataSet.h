@@ -10,6 +10,7 @@
 //
 // Threads. A connection and the queries on it belong to one thread at a
 // time: generations that run in parallel each need their own connection.
+// (The connection is opened without SQLite's own lock around each call.)
 //
 // Reading streams: the query holds one row at a time, so a table of any size
 // is walked in constant memory. It is unidirectional: First runs the
@@ -161,6 +162,7 @@ class TSQLiteQuery : public TDataSet {
   int64_t InternalRecordCount() const override;
   Variant GetFieldData(const TField& Field) const override;
   bool GetFieldIsNull(const TField& Field) const override;
+  bool GetFieldText(const TField& Field, UnicodeString& Text) const override;
   TBytes GetBlobData(const TField& Field) const override;
   void MasterChanged() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "db/SQLiteDataSet.h"
 
@@ -101,6 +103,36 @@ TEST_F(SQLiteFile, DeclaredTypesGiveFieldTypes) {
   EXPECT_TRUE(bl->IsBlob());
   EXPECT_EQ(bl->GetAsBytes(), (TBytes{0x00, 0xFF}));
   EXPECT_TRUE(q->FieldByName(u"enull")->IsNull());
+}
+
+// A text field read as text gives what the text of its value gives, for
+// every kind of value SQLite may hand it (a column of no declared type takes
+// the text type from its first value; later rows may hold anything).
+TEST_F(SQLiteFile, TextFieldsReadAsTheTextOfTheirValue) {
+  Conn.ExecSQL(u"CREATE TABLE t(k INTEGER, s TEXT)");
+  Conn.ExecSQL(u"INSERT INTO t VALUES (1, 'Zoë'), (2, ''), (3, NULL), (4, 12), (5, 2.5), (6, x'41')");
+  auto q = Query(u"SELECT s, CASE k WHEN 1 THEN 'first' WHEN 2 THEN 7 WHEN 3 THEN 0.25 WHEN 4 THEN NULL "
+                 u"WHEN 5 THEN x'4243' ELSE '' END AS e FROM t ORDER BY k");
+  q->Open();
+  TField* s = q->FieldByName(u"s");
+  TField* e = q->FieldByName(u"e");
+  ASSERT_EQ(s->GetDataType(), ftWideString);
+  ASSERT_EQ(e->GetDataType(), ftWideString);
+  const std::vector<std::pair<UnicodeString, UnicodeString>> expected = {
+      {u"Zoë", u"first"}, {u"", u"7"}, {u"", u"0.25"}, {u"12", u""}, {u"2.5", u"BC"}, {u"A", u""}};
+  size_t row = 0;
+  for (; !q->Eof(); q->Next(), ++row) {
+    SCOPED_TRACE(row);
+    ASSERT_LT(row, expected.size());
+    EXPECT_EQ(s->GetAsString(), expected[row].first);
+    EXPECT_EQ(e->GetAsString(), expected[row].second);
+    EXPECT_EQ(s->GetAsString(), VarToStr(s->GetValue()));
+    EXPECT_EQ(e->GetAsString(), VarToStr(e->GetValue()));
+  }
+  EXPECT_EQ(row, expected.size());
+  // Without a record there is no text.
+  q->Close();
+  EXPECT_EQ(s->GetAsString(), u"");
 }
 
 TEST_F(SQLiteFile, DatesStoredAsNumbersAndBadDateText) {

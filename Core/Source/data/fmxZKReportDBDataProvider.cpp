@@ -219,8 +219,7 @@ void* TZKReportDBQueryProcessor::GetField(const UnicodeString& FieldName) {
   try {
     const int count = FDataSet->GetFieldCount();
     for (const TFoundField& f : FFoundFields)
-      if (f.Name == FieldName && f.Index < count && FDataSet->GetFields(f.Index) == f.Field &&
-          f.Field->GetFieldName() == f.FieldName)
+      if (f.Name == FieldName && FDataSet->FieldAt(f.Index) == f.Field && f.Field->GetFieldName() == f.FieldName)
         return f.Field;
     TField* field = FDataSet->FindField(FieldName);
     if (field) {
@@ -247,9 +246,7 @@ void* TZKReportDBQueryProcessor::GetField(int32_t Index) {
 TField* TZKReportDBQueryProcessor::CheckField(void* Field) const {
   if (Field && FDataSet) {
     // The dataset's own fields first, then the children of object fields.
-    const int count = FDataSet->GetFieldCount();
-    for (int i = 0; i < count; ++i)
-      if (FDataSet->GetFields(i) == Field) return static_cast<TField*>(Field);
+    if (FDataSet->IndexOfField(Field) >= 0) return static_cast<TField*>(Field);
     std::function<bool(TField*)> holds = [&](TField* f) -> bool {
       if (f == Field) return true;
       if (auto* o = ObjectAs<TObjectField>(f))
