@@ -494,11 +494,13 @@ TField* TDataSet::AddField(std::unique_ptr<TField> Field) {
 
 void TDataSet::ClearFields() {
   CheckInactive();
+  ++FFieldsChange;
   FDataFields.clear();
   FFields.clear();
 }
 
 void TDataSet::RenumberFields() {
+  ++FFieldsChange;
   FDataFields.clear();
   std::function<void(TField*, int)> walk = [&](TField* f, int depth) {
     if (depth > 64) throw EDatabaseError(u"Object fields are nested too deeply");

@@ -313,6 +313,9 @@ class TDataSet : public TComponent {
   TField* FieldAt(int Index) const {
     return Index >= 0 && static_cast<size_t>(Index) < FFields.size() ? FFields[static_cast<size_t>(Index)].get() : nullptr;
   }
+  // A number that changes whenever fields are added or cleared: a field
+  // found once stays this dataset's while the number stays the same.
+  uint64_t GetFieldsChange() const { return FFieldsChange; }
   // Null when there is none.
   TField* FindField(const UnicodeString& FieldName) const;
   // EDatabaseError "Field '<name>' not found" when there is none.
@@ -417,6 +420,7 @@ class TDataSet : public TComponent {
   bool FEof = true;
   bool FClosingForDestroy = false;
   int64_t FRecNo = 0;
+  uint64_t FFieldsChange = 0;
 };
 
 // The link between a dataset and the datasets and controls that follow it.

@@ -245,8 +245,13 @@ void* TZKReportDBQueryProcessor::GetField(int32_t Index) {
 
 TField* TZKReportDBQueryProcessor::CheckField(void* Field) const {
   if (Field && FDataSet) {
+    if (Field == FCheckedField && FDataSet->GetFieldsChange() == FCheckedChange) return static_cast<TField*>(Field);
     // The dataset's own fields first, then the children of object fields.
-    if (FDataSet->IndexOfField(Field) >= 0) return static_cast<TField*>(Field);
+    if (FDataSet->IndexOfField(Field) >= 0) {
+      FCheckedField = Field;
+      FCheckedChange = FDataSet->GetFieldsChange();
+      return static_cast<TField*>(Field);
+    }
     std::function<bool(TField*)> holds = [&](TField* f) -> bool {
       if (f == Field) return true;
       if (auto* o = ObjectAs<TObjectField>(f))

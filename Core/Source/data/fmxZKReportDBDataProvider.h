@@ -97,6 +97,10 @@ class TZKReportDBQueryProcessor : public TZKReportQueryProcessor {
     TField* Field;
   };
   std::vector<TFoundField> FFoundFields;
+  // The top-level field CheckField accepted last, and the dataset's fields
+  // change number then: the same handle asked about again is accepted at once.
+  mutable const void* FCheckedField = nullptr;
+  mutable uint64_t FCheckedChange = 0;
   bool FDestroyAfterUse;
   int32_t FRecordCount = ZKReportUnknownRecordCount;
   TZKReportRecordCountMode FUseRecordCount;
