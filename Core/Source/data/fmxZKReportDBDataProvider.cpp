@@ -218,8 +218,11 @@ void* TZKReportDBQueryProcessor::GetField(const UnicodeString& FieldName) {
   if (!FDataSet) return nullptr;
   try {
     const int count = FDataSet->GetFieldCount();
+    const uint64_t change = FDataSet->GetFieldsChange();
     for (const TFoundField& f : FFoundFields)
-      if (f.Name == FieldName && FDataSet->FieldAt(f.Index) == f.Field && f.Field->GetFieldName() == f.FieldName)
+      if (f.Name == FieldName &&
+          (f.FieldsChange == change ||
+           (FDataSet->FieldAt(f.Index) == f.Field && f.Field->GetFieldName() == f.FieldName)))
         return f.Field;
     TField* field = FDataSet->FindField(FieldName);
     if (field) {
@@ -228,7 +231,7 @@ void* TZKReportDBQueryProcessor::GetField(const UnicodeString& FieldName) {
       for (int i = 0; i < count; ++i)
         if (FDataSet->GetFields(i) == field) {
           if (FFoundFields.size() >= 64) FFoundFields.clear();
-          FFoundFields.push_back({FieldName, field->GetFieldName(), i, field});
+          FFoundFields.push_back({FieldName, field->GetFieldName(), i, field, change});
           break;
         }
     }

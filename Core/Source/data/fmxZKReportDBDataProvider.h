@@ -95,6 +95,7 @@ class TZKReportDBQueryProcessor : public TZKReportQueryProcessor {
     UnicodeString Name, FieldName;
     int32_t Index;
     TField* Field;
+    uint64_t FieldsChange;  // the dataset's fields change number when it was found
   };
   std::vector<TFoundField> FFoundFields;
   // The top-level field CheckField accepted last, and the dataset's fields
