@@ -255,6 +255,12 @@ TField* TZKReportDBQueryProcessor::CheckField(void* Field) const {
       FCheckedChange = FDataSet->GetFieldsChange();
       return static_cast<TField*>(Field);
     }
+  }
+  return CheckChildField(Field);
+}
+
+TField* TZKReportDBQueryProcessor::CheckChildField(void* Field) const {
+  if (Field && FDataSet) {
     std::function<bool(TField*)> holds = [&](TField* f) -> bool {
       if (f == Field) return true;
       if (auto* o = ObjectAs<TObjectField>(f))

@@ -85,6 +85,8 @@ class TZKReportDBQueryProcessor : public TZKReportQueryProcessor {
   // The handle as a field of this processor's dataset; raises EScrivaneError
   // "Invalid field handle" for anything else.
   TField* CheckField(void* Field) const;
+  // The rest of CheckField: the children of object fields, or the error.
+  TField* CheckChildField(void* Field) const;
 
   TDataSet* FDataSet;
   // Fields found by name, with their position among the dataset's fields:
