@@ -460,9 +460,11 @@ class THTMLWriter {
   // The classes the first pass found for the cells of each table, tables in
   // the order they start (an outer one before those in its cells), cells row
   // by row: the page takes them from here instead of working them out again.
+  // Two bytes a cell; a table with a class number past them keeps none.
   struct TTableClasses {
     const TZKTableItemInfo* Table;
-    std::vector<uint32_t> Classes;
+    std::vector<uint16_t> Classes;
+    bool Whole = true;
   };
   std::vector<TTableClasses> FTableClasses;
   size_t FNextTable = 0;
@@ -627,12 +629,18 @@ void THTMLWriter::CollectCellClasses(TCustomZKData& Data) {
     if (!t || t->GetHidden()) continue;
     const TTableInfo info = TableInfo(*t);
     const size_t entry = FTableClasses.size();
-    FTableClasses.push_back({t, {}});
+    FTableClasses.push_back({t, {}, true});
     FTableClasses[entry].Classes.reserve(static_cast<size_t>(t->GetRowCount()) * static_cast<size_t>(t->GetColCount()));
     for (int r = 0; r < t->GetRowCount(); ++r) {
       for (int c = 0; c < t->GetColCount(); ++c)
         if (TZKTableCellData* cell = t->GetCells(r, c)) {
-          FTableClasses[entry].Classes.push_back(static_cast<uint32_t>(CellClass(CellKey(info, *cell))));
+          const int k = CellClass(CellKey(info, *cell));
+          TTableClasses& e = FTableClasses[entry];
+          if (k > 0xFFFF && e.Whole) {
+            e.Whole = false;
+            std::vector<uint16_t>().swap(e.Classes);
+          }
+          if (e.Whole) e.Classes.push_back(static_cast<uint16_t>(k));
           CollectCellClasses(*cell);
         }
     }
@@ -867,9 +875,11 @@ void THTMLWriter::Table(TZKTableItemInfo& T, const std::string& ExtraCSS) {
   const TTableInfo info = TableInfo(T);
   // The classes of this table's cells as the first pass found them (when the
   // walk meets the tables in the same order, which it does).
-  const std::vector<uint32_t>* known = nullptr;
-  if (FNextTable < FTableClasses.size() && FTableClasses[FNextTable].Table == &T)
-    known = &FTableClasses[FNextTable++].Classes;
+  const std::vector<uint16_t>* known = nullptr;
+  if (FNextTable < FTableClasses.size() && FTableClasses[FNextTable].Table == &T) {
+    const TTableClasses& e = FTableClasses[FNextTable++];
+    if (e.Whole) known = &e.Classes;
+  }
   size_t cellNo = 0;
   std::string location, position;
   for (int r = 0; r < T.GetRowCount(); ++r) {

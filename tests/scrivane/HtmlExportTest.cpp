@@ -282,6 +282,39 @@ TEST(HtmlCellClassTest, NestedTablesKeepTheClassesOfTheirCells) {
   EXPECT_NE(h.find(">o1<"), std::string::npos);
 }
 
+// A table with more cell styles than two bytes number: every cell still
+// names the class of its own colour.
+TEST(HtmlCellClassTest, ATableOfVeryManyCellStylesKeepsTheClassOfEveryCell) {
+  std::unique_ptr<TZKStyle> st = MakeStyle();
+  TCustomScrivane doc;
+  doc.SetStyle(st.get());
+  TCustomZKData& d = *doc.GetZKData();
+  constexpr int kRows = 260, kCols = 256;
+  auto t = TZKTableItemInfo::CreateEx(kRows, kCols, &d);
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < kCols; ++c) t->GetCells(r, c)->SetColor(0xFF000000u | static_cast<uint32_t>(r * kCols + c));
+  d.AddItem(u"", std::move(t));
+  TZKHTMLSavingData sd;
+  const std::string h = Html(doc, sd);
+  // The colour of every class, from the style sheet.
+  std::vector<std::string> colours;
+  for (size_t at = h.find("td.cs"); at != std::string::npos; at = h.find("td.cs", at + 1)) {
+    const size_t bg = h.find("background-color:#", at);
+    ASSERT_NE(bg, std::string::npos);
+    colours.push_back(h.substr(bg + 18, 6));
+  }
+  ASSERT_EQ(colours.size(), static_cast<size_t>(kRows * kCols));
+  int n = 0;
+  for (size_t at = h.find("<td class=\"cs"); at != std::string::npos; at = h.find("<td class=\"cs", at + 1), ++n) {
+    const size_t cls = std::stoul(h.substr(at + 13, 8));
+    ASSERT_LT(cls, colours.size());
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%06X", n);
+    ASSERT_EQ(colours[cls], hex) << "cell " << n;
+  }
+  EXPECT_EQ(n, kRows * kCols);
+}
+
 // Many short texts fill the writer's buffer up to every possible offset:
 // escapes and surrogate pairs that come at the end of the buffer arrive
 // whole, in order.
