@@ -45,6 +45,7 @@ class TBodyBuffer {
  public:
   TBodyBuffer() : FData(new char[kInitial]), FCap(kInitial) {}
   [[gnu::always_inline]] void Put(std::string_view S) {
+    if (S.empty()) return;
     if (FCap - FLen < S.size()) Grow(S.size());
     std::memcpy(FData.get() + FLen, S.data(), S.size());
     FLen += S.size();

@@ -330,6 +330,7 @@ class TOutBuffer {
  public:
   explicit TOutBuffer(TStream& Stream) : FStream(Stream), FData(new char[kSize]), FCap(kSize) {}
   [[gnu::always_inline]] void Put(std::string_view S) {
+    if (S.empty()) return;
     if (FCap - FLen >= S.size()) {
       std::memcpy(FData.get() + FLen, S.data(), S.size());
       FLen += S.size();
