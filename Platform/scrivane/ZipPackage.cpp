@@ -303,8 +303,11 @@ void TZKDeflatingStream::Submit(bool Last) {
   I.InFlight.push_back(std::move(job));
 
   // Take finished chunks in order; wait for the oldest when enough are
-  // under way, so that memory stays a few chunks per thread.
-  const size_t most = 2 * I.MaxThreads + 1;
+  // under way, so that memory stays about a chunk per thread. One chunk
+  // waiting beside those being deflated keeps every helper busy: a writer
+  // that fills chunks faster than the helpers deflate them gains nothing from
+  // more, and each one more holds another chunk's memory.
+  const size_t most = I.MaxThreads + 1;
   while (!I.InFlight.empty()) {
     TImpl::TJob& head = *I.InFlight.front();
     {
