@@ -262,9 +262,9 @@ void TSQLiteConnection::SetConnected(bool Value) {
     int flags = FReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     if (FCreateIfMissing && !FReadOnly) flags |= SQLITE_OPEN_CREATE;
     if (FDatabaseName == u":memory:") flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-    // One thread at a time uses a connection (see the header): SQLite's own
-    // lock around every call on it would only cost time.
-    flags |= SQLITE_OPEN_NOMUTEX;
+    // SQLite's own lock around every call stays on: a host that uses one
+    // connection from two threads against the header's advice must not be
+    // able to damage SQLite's state (it costs about 1 % of a report run).
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
