@@ -356,6 +356,9 @@ void TZKReportTableItemInfo::GetSecondCellBackgroundImage(int Row, int Col, TZKH
   Location.clear();
   Position.clear();
   if (!SavingData || Row < 0 || Row >= GetRowCount() || Col < 0 || Col >= GetColCount()) return;
+  // Asked for every cell of an exported table: a table without background
+  // visualizers has nothing to find.
+  if (FBackgroundVisualizers->GetCount() == 0) return;
   TZKReportTableCellData* cell = GetReportCells(Row, Col);
   if (!cell) return;
   const int i = FBackgroundVisualizers->FindById(cell->GetVisualizerId());
