@@ -1,6 +1,12 @@
 #include "expressions/fmxZKReportExprCalculator.h"
 
+#include <atomic>
+
 namespace zk {
+
+namespace {
+std::atomic<uint64_t> CalculatorSerials{0};
+}  // namespace
 
 TZKExpressionCalculator::TZKExpressionCalculator(TObject* AReportSession, TObject* AReportGenerator,
                                                  TZKGetIdentifierValueEvent AOnGetIdentifierValue,
@@ -10,7 +16,8 @@ TZKExpressionCalculator::TZKExpressionCalculator(TObject* AReportSession, TObjec
       FOnGetFunctionInfo(std::move(AOnGetFunctionInfo)),
       FOnCalculateFunction(std::move(AOnCalculateFunction)),
       FReportGenerator(AReportGenerator),
-      FReportSession(AReportSession) {}
+      FReportSession(AReportSession),
+      FSerial(CalculatorSerials.fetch_add(1, std::memory_order_relaxed) + 1) {}
 
 TZKExpressionCalculator::~TZKExpressionCalculator() { FreeExpressionsCache(); }
 

@@ -82,6 +82,11 @@ class TZKExpressionCalculator : public TObject {
   // The postfix list used by the last Execute; null after a parse failure.
   const TZKExpressionItemList* GetLastExpression() const noexcept { return FLastExpression.get(); }
 
+  // A number no other calculator of this process has: a prepared expression
+  // kept beyond one run names the calculator it was prepared by with it (an
+  // address may be taken again by a later calculator).
+  uint64_t GetSerial() const noexcept { return FSerial; }
+
   TObject* GetReportSession() const noexcept { return FReportSession; }
   TObject* GetReportGenerator() const noexcept { return FReportGenerator; }
   // Number of texts in the parse cache.
@@ -117,6 +122,7 @@ class TZKExpressionCalculator : public TObject {
   std::unique_ptr<TZKExpressionEvaluator> FEvaluator;
   std::shared_ptr<TZKExpressionItemList> FLastExpression;
   UnicodeString FLastIdentifier;
+  uint64_t FSerial;
 };
 
 }  // namespace zk

@@ -486,8 +486,18 @@ bool TCustomZKReportGenerator::InsertExpressionField(TZKReportFieldSite& Site) {
   }
   const UnicodeString& rest = code->Rest;
   const UnicodeString& expression = code->Reference;
+  // The parse is kept with the code for the run's calculator, so that the
+  // text is not looked up in the calculator's cache for every record.
+  const uint64_t serial = FCalculator->GetSerial();
+  if (code->ExprSerial != serial) {
+    FCalculator->Prepare(expression, code->Expr);
+    code->ExprSerial = serial;
+  }
+  // A copy of the parse: a handler called while it is computed may start a
+  // scan that clears the code cache.
+  const TZKPreparedExpression prepared = code->Expr;
   Variant v;
-  if (!FCalculator->Execute(expression, v)) {
+  if (!FCalculator->Execute(prepared, v)) {
     // A stop requested inside the expression (by the progress handler of a
     // query() run) is no error of the expression.
     if (FStopRequested.load()) return false;

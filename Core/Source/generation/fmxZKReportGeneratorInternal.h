@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "expressions/fmxZKReportExprCalculator.h"
 #include "generation/fmxZKReportGenerator.h"
 #include "rtl/SysUtils.h"
 #include "rtl/UString.h"
@@ -99,6 +100,11 @@ struct TFieldCodeCache {
     bool DocumentQuery = false;
     UnicodeString QueryName, FieldName;
     const TFieldCodeTail* Tail = nullptr;
+    // An expression field's expression as the calculator of serial
+    // ExprSerial prepared it (0: not prepared). A parse may depend on the
+    // functions a run knows, so a later run's calculator prepares it anew.
+    uint64_t ExprSerial = 0;
+    TZKPreparedExpression Expr;
     // The entry of the code that followed this one last time: the codes of
     // a repeated part come in the same order for every record.
     std::pair<const UnicodeString, TCode>* Next = nullptr;

@@ -7,12 +7,30 @@
 #include <string>
 
 #include "GeneratorTestUtil.h"
+#include "data/fmxZKReportPlugins.h"
 #include "rtl/SysUtils.h"
 
 using namespace zk;
 using namespace zktest;
 
 namespace {
+
+// An add-on function whose result depends on a number the test changes.
+class TScaleFunction : public TZKReportCustomExpressionFunctionCalculator {
+ public:
+  bool CalculateFunction(const UnicodeString&, const TZKFunctionArguments& Args, Variant& Res, TObject*,
+                         int32_t&) override {
+    Res = Args[0] * Variant(Factor);
+    return true;
+  }
+  int32_t GetFunctionArgCount(const UnicodeString&) override { return 1; }
+  bool GetFunctionInfo(const UnicodeString&, TZKExpressionFunctionCategory& C, UnicodeString& Caption) override {
+    C = zkefcOther;
+    Caption = u"scale(x)";
+    return true;
+  }
+  int Factor = 2;
+};
 
 class FieldCodeParses : public GeneratorFixture {
  protected:
@@ -95,6 +113,24 @@ TEST_F(FieldCodeParses, MoreDistinctCodesThanAreKeptAllGiveTheirValues) {
   EXPECT_EQ(Gen1(tmpl), expected);
   EXPECT_EQ(Gen1(tmpl), expected);
   EXPECT_EQ(Gen1("{f float \"0.00\"} {t}"), "2.50 42");
+}
+
+TEST_F(FieldCodeParses, AnExpressionIsReadWithTheFunctionsOfEachRun) {
+  // The same code text before, while and after an add-on function is known:
+  // each run reads it with the functions known then.
+  Table->Row({Variant(u"43"), Variant(int64_t{-5}), Variant(-0.5)});
+  const std::string code = "[{=scale(i)}]";
+  EXPECT_EQ(Gen1(code), "[{Error in expression}]\r\n[{Error in expression}]");
+  EXPECT_EQ(Codes().size(), 2u);
+  TScaleFunction scale;
+  ASSERT_TRUE(ZKReportPluginManager()->RegisterExpressionFunctionCalculator(u"scale", &scale));
+  EXPECT_EQ(Gen1(code), "[2878]\r\n[-10]");
+  scale.Factor = 3;
+  EXPECT_EQ(Gen1(code), "[4317]\r\n[-15]");
+  ZKReportPluginManager()->UnRegisterExpressionFunctionCalculator(u"scale", &scale);
+  Errors.clear();
+  EXPECT_EQ(Gen1(code), "[{Error in expression}]\r\n[{Error in expression}]");
+  EXPECT_EQ(Codes().size(), 2u);
 }
 
 }  // namespace
