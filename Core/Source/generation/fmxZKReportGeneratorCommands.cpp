@@ -94,6 +94,7 @@ class TZKCommandMatches {
 
   bool IsFor(const TCustomZKData* D, int I) const { return D == Data && I == Item && !FCommands.empty(); }
   void Clear() {
+    if (!Data && FCommands.empty() && FDeleted.empty() && Item == -1 && FCursor == 0) return;  // nothing kept
     FCommands.clear();
     FDeleted.clear();
     Data = nullptr;

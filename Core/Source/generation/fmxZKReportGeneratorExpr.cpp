@@ -4,6 +4,7 @@
 // the truth of values, and the fields that compute a value: variable ("%"),
 // cross-tabulation ("#"), expression ("=") and aggregate function fields.
 #include <cmath>
+#include <optional>
 
 #include "data/fmxZKReportPlugins.h"
 #include "data/fmxZKReportTypes.h"
@@ -123,14 +124,26 @@ bool TCustomZKReportGenerator::GetIdentifierValue(const UnicodeString& S, TObjec
   }
   TZKReportQueryProcessor* qp = nullptr;
   void* field = nullptr;
-  UnicodeString queryName, fieldName;
-  ParseFieldName(S, session, qp, field, queryName, fieldName, true);
+  // The name read as ParseFieldName reads it; a name without a colon (the
+  // usual one) is its own field name and is not copied.
+  static const UnicodeString kNoQuery;
+  UnicodeString queryPart, fieldPart;
+  const UnicodeString* queryName = &kNoQuery;
+  const UnicodeString* fieldName = &S;
+  const size_t colon = S.find(u':');
+  if (colon != UnicodeString::npos) {
+    queryPart = S.substr(0, colon);
+    fieldPart = S.substr(colon + 1);
+    queryName = &queryPart;
+    fieldName = &fieldPart;
+  }
+  ResolveFieldName(S, colon == 0, *queryName, *fieldName, session, qp, field, true);
   if (!qp || !field) {
-    Error = (!qp && !queryName.empty()) ? zkrgeFieldUnknownRule : zkrgeFieldUnknown;
+    Error = (!qp && !queryName->empty()) ? zkrgeFieldUnknownRule : zkrgeFieldUnknown;
     return false;
   }
   try {
-    V = GetAsVariantFromQueryProcessor(session, qp, field, queryName, fieldName);
+    V = GetAsVariantFromQueryProcessor(session, qp, field, *queryName, *fieldName);
   } catch (const Exception&) {
     Error = zkrgeFieldInvalidValue;
     return false;
@@ -475,9 +488,9 @@ bool TCustomZKReportGenerator::InsertComputedValue(TZKReportFieldSite& Site, con
 
 bool TCustomZKReportGenerator::InsertExpressionField(TZKReportFieldSite& Site) {
   // The expression and the rest of the code are read once per distinct code text.
-  zkgen::TFieldCodeCache::TCode ownCode;
+  std::optional<zkgen::TFieldCodeCache::TCode> ownCode;  // made only when the cache cannot keep the code
   zkgen::TFieldCodeCache::TCode* code = FieldCodes().Find(Site.Code);
-  if (!code || (code->Kind != 0 && code->Kind != u'=')) code = &ownCode;
+  if (!code || (code->Kind != 0 && code->Kind != u'=')) code = &ownCode.emplace();
   if (code->Kind == 0) {
     code->Rest = Site.Code;
     const UnicodeString word = ExtractFirstWord(code->Rest);

@@ -3,6 +3,7 @@
 // each kind (also used by the variable, expression and cross-tabulation
 // fields).
 #include <cmath>
+#include <optional>
 
 #include "data/fmxZKReportPlugins.h"
 #include "data/fmxZKReportTypes.h"
@@ -198,9 +199,9 @@ bool TCustomZKReportGenerator::CanBeConvertedToText(TZKReportQueryProcessor* Que
 
 bool TCustomZKReportGenerator::InsertDataField(TZKReportFieldSite& Site) {
   // The words of the code are read once per distinct code text.
-  zkgen::TFieldCodeCache::TCode ownCode;
+  std::optional<zkgen::TFieldCodeCache::TCode> ownCode;  // made only when the cache cannot keep the code
   zkgen::TFieldCodeCache::TCode* code = FieldCodes().Find(Site.Code);
-  if (!code || (code->Kind != 0 && code->Kind != u'd')) code = &ownCode;
+  if (!code || (code->Kind != 0 && code->Kind != u'd')) code = &ownCode.emplace();
   if (code->Kind == 0) {
     code->Rest = Site.Code;
     code->Reference = ExtractFirstWord(code->Rest);
@@ -240,7 +241,7 @@ bool TCustomZKReportGenerator::InsertDataField(TZKReportFieldSite& Site) {
   const zkgen::TFieldCodeTail* tailp = code->Tail;
   if (!tailp) {
     tailp = &ReadTail(code->Rest, ownTail);
-    if (tailp != &ownTail && code != &ownCode) code->Tail = tailp;
+    if (tailp != &ownTail && !ownCode) code->Tail = tailp;
   }
   const zkgen::TFieldCodeTail& tail = *tailp;
   if (!ReadTypeAndFormat(Site, tail)) return false;
