@@ -47,7 +47,8 @@ bool TZKReportTableGenerator::ProcessCellValue(TCustomZKReportGenerator* Generat
   TZKReportTableItemInfo* table = Cell->GetReportTable();
   if (!table) return true;
   TZKReportValueVisualizers* visualizers = table->GetBackgroundVisualizers();
-  const int visIndex = Cell->GetVisualizerIndex();
+  // Most tables have no decorations: their cells look none up.
+  const int visIndex = visualizers->GetCount() > 0 ? visualizers->FindById(Cell->GetVisualizerId()) : -1;
   TZKReportCustomValueVisualizer* visualizer =
       visIndex >= 0 && visIndex < visualizers->GetCount() ? visualizers->GetItems(visIndex) : nullptr;
   Variant v = Variant::Null();
@@ -60,7 +61,7 @@ bool TZKReportTableGenerator::ProcessCellValue(TCustomZKReportGenerator* Generat
   Cell->SetValue(v);
   if (!proceed) return false;
   TZKReportColorChangers* scales = table->GetBackgroundColorChangers();
-  const int scaleIndex = scales->FindById(Cell->GetColorChangerId());
+  const int scaleIndex = scales->GetCount() > 0 ? scales->FindById(Cell->GetColorChangerId()) : -1;
   if (scaleIndex >= 0) {
     TZKReportColorChangerItem* scale = scales->GetItems(scaleIndex);
     // A colour scale with the visualizer's value string shares its value.

@@ -177,6 +177,7 @@ class TScriptLines;
 class TZKRowGenerationCustomRule;
 class TZKReportTableItemInfo;
 class TZKReportTableCellData;
+class TZKTableCellData;
 class TZKCrossTabColumn;
 class TZKCrossTabValues;
 class TZKCrossTabRowList;
@@ -563,6 +564,8 @@ class TCustomZKReportGenerator : public TComponent {
   // The part of a table cell's value step that every table cell has: its
   // string attribute goes through the field-code scan.
   bool ProcessCellValue(TCustomZKData* ZKData, TZKReportGenerationSession* Session);
+  // The same for a cell the caller has already found.
+  bool ProcessCellHint(TZKTableCellData* Cell, TZKReportGenerationSession* Session);
   // A report table met by the walk (item type -61): the table driver
   // (TZKReportTableGenerator) runs its rules, cross-tabulation and summaries.
   virtual bool ProcessReportTable(TCustomZKData* ZKData, int& ItemNo, TZKReportGenerationSession* Session,

@@ -177,7 +177,10 @@ bool TCustomZKReportGenerator::ProcessItemStrings(TCustomZKData* ZKData, int Ite
 
 bool TCustomZKReportGenerator::ProcessCellValue(TCustomZKData* ZKData, TZKReportGenerationSession* Session) {
   auto* cell = ObjectAs<TZKTableCellData>(ZKData->GetSourceZKData());
-  if (!cell) return true;
+  return !cell || ProcessCellHint(cell, Session);
+}
+
+bool TCustomZKReportGenerator::ProcessCellHint(TZKTableCellData* cell, TZKReportGenerationSession* Session) {
   if (!cell->GetHint().empty()) {
     UnicodeString s = cell->GetHint();
     if (!ProcessString(s, Session)) return false;

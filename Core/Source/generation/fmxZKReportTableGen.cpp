@@ -122,7 +122,7 @@ void TZKReportTableGenerator::EnumCellItems(TCustomZKReportGenerator* Generator,
   // The first item of a report cell: the cell's own step (its string
   // attribute, then its decoration values) comes before the item's.
   ItemDeleted = false;
-  Continue = Generator->ProcessCellValue(ZKData, session);
+  Continue = Generator->ProcessCellHint(cell, session);
   if (!Continue) return;
   Continue = ProcessCellValue(Generator, cell, session);
   if (!Continue) return;
