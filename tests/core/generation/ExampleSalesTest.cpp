@@ -17,6 +17,7 @@
 #include "generation/fmxZKReportGenerator.h"
 #include "generation/fmxZKReportTable.h"
 #include "rtl/Stream.h"
+#include "rtl/SysUtils.h"
 #include "rtl/Thread.h"
 #include "rtl/UString.h"
 #include "sales/SalesTemplate.h"
@@ -51,6 +52,10 @@ std::string FileText(const std::string& Path) {
 TEST(ExampleSalesTemplate, TheHeldTemplateIsTheOneTheCodeBuilds) {
   TCustomScrivane held, built;
   LoadHeldTemplate(held);
+  // The visualizers' identifiers come from the process's random numbers,
+  // which example_sales_template draws from their start: tests run before
+  // this one in the same process must not shift them.
+  RandSeed(0);
   BuildSalesTemplate(built);
   EXPECT_EQ(ZKFText(held), ZKFText(built)) << "run example_sales_template to write the template again";
 }
