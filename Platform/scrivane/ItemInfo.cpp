@@ -35,24 +35,57 @@ void TZKItemAnchor::SetStrAttribute(int Index, const UnicodeString& Value) {
 
 // ---- TCustomZKItemInfo ---------------------------------------------------------
 
-TCustomZKItemInfo::TCustomZKItemInfo(TCustomZKData* ZKData) : FData(ZKData) {}
+TCustomZKItemInfo::TCustomZKItemInfo(TCustomZKData* ZKData) { FLink.Data = ZKData; }
 
-TCustomZKItemInfo::~TCustomZKItemInfo() = default;
+TCustomZKItemInfo::~TCustomZKItemInfo() {
+  if (HasExtras()) delete FLink.X;
+}
+
+TCustomZKItemInfo::TExtras& TCustomZKItemInfo::Extras() {
+  if (!HasExtras()) {
+    auto* e = new TExtras;
+    e->Data = FLink.Data;
+    FLink.X = e;
+    FFlags |= kExtras;
+  }
+  return *FLink.X;
+}
+
+void TCustomZKItemInfo::SetBigParaNo(int V) {
+  if (V == static_cast<int16_t>(V)) {
+    FParaNo = static_cast<int16_t>(V);
+    FFlags &= static_cast<uint8_t>(~kBigParaNo);
+  } else {
+    Extras().ParaNo = V;
+    FFlags |= kBigParaNo;
+  }
+}
 
 void TCustomZKItemInfo::SetItemOptions(TZKItemOptions V) {
   // SameAsPrev and BR exclude each other; SameAsPrev wins.
   if (V.Contains(zkioSameAsPrev)) V.Exclude(zkioBR);
-  FOptions = V;
+  const uint32_t bits = V.Bits();
+  if (bits <= 0xFF) {
+    FOptions = static_cast<uint8_t>(bits);
+    FFlags &= static_cast<uint8_t>(~kBigOptions);
+  } else {
+    Extras().Options = bits;
+    FFlags |= kBigOptions;
+  }
 }
 
 void TCustomZKItemInfo::SetSameAsPrev(bool V) {
-  FOptions.Set(zkioSameAsPrev, V);
-  if (V) FOptions.Exclude(zkioBR);
+  TZKItemOptions o = GetItemOptions();
+  o.Set(zkioSameAsPrev, V);
+  if (V) o.Exclude(zkioBR);
+  SetItemOptions(o);
 }
 
 void TCustomZKItemInfo::SetBR(bool V) {
-  FOptions.Set(zkioBR, V);
-  if (V) FOptions.Exclude(zkioSameAsPrev);
+  TZKItemOptions o = GetItemOptions();
+  o.Set(zkioBR, V);
+  if (V) o.Exclude(zkioSameAsPrev);
+  SetItemOptions(o);
 }
 
 const UnicodeString& TCustomZKItemInfo::GetStrAttribute(int Index) const {
@@ -73,8 +106,9 @@ const TCustomZKItemInfo::TExtras& TCustomZKItemInfo::NoExtras() {
 }
 
 TZKItemAnchor* TCustomZKItemInfo::CreateAnchor(const UnicodeString& Name, const UnicodeString& Data) {
-  Extras().Anchor = std::make_unique<TZKItemAnchor>(Name, Data);
-  return FExtras->Anchor.get();
+  TExtras& e = Extras();
+  e.Anchor = std::make_unique<TZKItemAnchor>(Name, Data);
+  return e.Anchor.get();
 }
 
 TZKStyle* TCustomZKItemInfo::GetZKStyle() const {
@@ -82,11 +116,11 @@ TZKStyle* TCustomZKItemInfo::GetZKStyle() const {
   return d ? d->GetZKStyle() : nullptr;
 }
 
-int TCustomZKItemInfo::GetMyItemNo() const { return FOwned ? FData->IndexOfItem(this) : -1; }
+int TCustomZKItemInfo::GetMyItemNo() const { return FFlags & kOwned ? GetMainZKData()->IndexOfItem(this) : -1; }
 
 bool TCustomZKItemInfo::IsInEditor() const {
-  if (!FOwned) return false;
-  return FData->GetAbsoluteRootData()->GetFlags().Contains(zkdfEditable);
+  if (!(FFlags & kOwned)) return false;
+  return GetMainZKData()->GetAbsoluteRootData()->GetFlags().Contains(zkdfEditable);
 }
 
 bool TCustomZKItemInfo::GetBoolValue(int Prop) const {
@@ -166,21 +200,30 @@ void TCustomZKItemInfo::Assign(TPersistent* Source) {
   // The style number of a non-text item belongs to its class (a report table
   // copied from a plain table stays a report table).
   if (s->ClassType() == ClassType()) FStyleNo = s->FStyleNo;
-  FParaNo = s->FParaNo;
-  FOptions = s->FOptions;
   FText = s->FText;
-  if (s->FExtras) {
-    auto e = std::make_unique<TExtras>();
-    e->Tag = s->FExtras->Tag;
-    e->Hint = s->FExtras->Hint;
-    e->Target = s->FExtras->Target;
-    e->Anchor = s->FExtras->Anchor ? std::make_unique<TZKItemAnchor>(*s->FExtras->Anchor) : nullptr;
-    e->CustomInts = s->FExtras->CustomInts;
-    e->CustomNamed = s->FExtras->CustomNamed;
-    FExtras = std::move(e);
-  } else {
-    FExtras.reset();
+  CopyExtrasFrom(*s);
+}
+
+void TCustomZKItemInfo::CopyExtrasFrom(const TCustomZKItemInfo& S) {
+  if (S.HasExtras()) {
+    const TExtras& x = *S.FLink.X;
+    TExtras& e = Extras();
+    e.Tag = x.Tag;
+    e.Hint = x.Hint;
+    e.Target = x.Target;
+    e.Anchor = x.Anchor ? std::make_unique<TZKItemAnchor>(*x.Anchor) : nullptr;
+    e.CustomInts = x.CustomInts;
+    e.CustomNamed = x.CustomNamed;
+  } else if (HasExtras()) {
+    TCustomZKData* d = FLink.X->Data;
+    delete FLink.X;
+    FLink.Data = d;
+    FFlags &= static_cast<uint8_t>(~kExtras);
   }
+  // The paragraph style and options after the extras, which they may need.
+  FFlags &= static_cast<uint8_t>(~(kBigParaNo | kBigOptions));
+  SetParaNo(S.GetParaNo());
+  SetItemOptions(S.GetItemOptions());
 }
 
 std::unique_ptr<TCustomZKItemInfo> TCustomZKItemInfo::Clone(TCustomZKData* ForData) const {
@@ -190,11 +233,11 @@ std::unique_ptr<TCustomZKItemInfo> TCustomZKItemInfo::Clone(TCustomZKData* ForDa
   return copy;
 }
 
-void TCustomZKItemInfo::CollectStyleReferences(TZKStyleReferences& Refs) const { Refs.UsePara(FParaNo); }
+void TCustomZKItemInfo::CollectStyleReferences(TZKStyleReferences& Refs) const { Refs.UsePara(GetParaNo()); }
 
 void TCustomZKItemInfo::RemapStyles(const TZKStyleRemap& Map) {
-  int p = TZKStyleRemap::Map(Map.ParaStyles, FParaNo);
-  FParaNo = p < 0 ? 0 : p;
+  int p = TZKStyleRemap::Map(Map.ParaStyles, GetParaNo());
+  SetParaNo(p < 0 ? 0 : p);
 }
 
 // ---- storage in ZKF -----------------------------------------------------------------------

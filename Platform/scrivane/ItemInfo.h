@@ -92,22 +92,29 @@ class TCustomZKItemInfo : public TPersistent {
   int GetStyleNo() const { return FStyleNo; }
   void SetStyleNo(int V) { FStyleNo = V; }
   // The paragraph style; all items of one paragraph share it.
-  int GetParaNo() const { return FParaNo; }
-  void SetParaNo(int V) { FParaNo = V; }
-  TZKItemOptions GetItemOptions() const { return FOptions; }
+  int GetParaNo() const { return FFlags & kBigParaNo ? FLink.X->ParaNo : FParaNo; }
+  void SetParaNo(int V) {
+    if (!(FFlags & kBigParaNo) && V == static_cast<int16_t>(V)) FParaNo = static_cast<int16_t>(V);
+    else SetBigParaNo(V);
+  }
+  TZKItemOptions GetItemOptions() const {
+    return TZKItemOptions::FromBits(FFlags & kBigOptions ? FLink.X->Options : FOptions);
+  }
   void SetItemOptions(TZKItemOptions V);
-  bool GetSameAsPrev() const { return FOptions.Contains(zkioSameAsPrev); }
+  bool GetSameAsPrev() const { return GetItemOptions().Contains(zkioSameAsPrev); }
   // True continues the previous item's line (and clears the line-break flag).
   void SetSameAsPrev(bool V);
-  bool GetBR() const { return FOptions.Contains(zkioBR); }
+  bool GetBR() const { return GetItemOptions().Contains(zkioBR); }
   // True starts a new line in the previous item's paragraph (and clears SameAsPrev).
   void SetBR(bool V);
-  bool GetPageBreakBefore() const { return FOptions.Contains(zkioPageBreakBefore); }
-  void SetPageBreakBefore(bool V) { FOptions.Set(zkioPageBreakBefore, V); }
-  bool GetHidden() const { return FOptions.Contains(zkioHidden); }
-  void SetHidden(bool V) { FOptions.Set(zkioHidden, V); }
+  bool GetPageBreakBefore() const { return GetItemOptions().Contains(zkioPageBreakBefore); }
+  void SetPageBreakBefore(bool V) { SetItemOptions(GetItemOptions().Set(zkioPageBreakBefore, V)); }
+  bool GetHidden() const { return GetItemOptions().Contains(zkioHidden); }
+  void SetHidden(bool V) { SetItemOptions(GetItemOptions().Set(zkioHidden, V)); }
   // Neither SameAsPrev nor BR (the data also counts its item 0 as a start).
-  bool StartsParagraph() const { return !FOptions.Contains(zkioSameAsPrev) && !FOptions.Contains(zkioBR); }
+  bool StartsParagraph() const {
+    return !GetItemOptions().Contains(zkioSameAsPrev) && !GetItemOptions().Contains(zkioBR);
+  }
 
   // ---- text, tag and attributes ----------------------------------------------
   // The text of a text item; the name of any other item.
@@ -123,17 +130,17 @@ class TCustomZKItemInfo : public TPersistent {
   void InsertItemText(size_t Pos, std::u16string_view S) { FText.insert(Pos < FText.size() ? Pos : FText.size(), S); }
   const UnicodeString& GetTag() const { return X().Tag; }
   void SetTag(const UnicodeString& V) {
-    if (FExtras || !V.empty()) Extras().Tag = V;
+    if (HasExtras() || !V.empty()) Extras().Tag = V;
   }
   // First string attribute: the hint shown for the item.
   const UnicodeString& GetHint() const { return X().Hint; }
   void SetHint(const UnicodeString& V) {
-    if (FExtras || !V.empty()) Extras().Hint = V;
+    if (HasExtras() || !V.empty()) Extras().Hint = V;
   }
   // Second string attribute: the link target (used by text of link styles and by pictures).
   const UnicodeString& GetTarget() const { return X().Target; }
   void SetTarget(const UnicodeString& V) {
-    if (FExtras || !V.empty()) Extras().Target = V;
+    if (HasExtras() || !V.empty()) Extras().Target = V;
   }
   // Attribute 0 is the hint, 1 the target; other indices raise EListError.
   const UnicodeString& GetStrAttribute(int Index) const;
@@ -141,19 +148,19 @@ class TCustomZKItemInfo : public TPersistent {
   // The anchor, or null.
   TZKItemAnchor* GetAnchor() const { return X().Anchor.get(); }
   void SetAnchor(std::unique_ptr<TZKItemAnchor> V) {
-    if (FExtras || V) Extras().Anchor = std::move(V);
+    if (HasExtras() || V) Extras().Anchor = std::move(V);
   }
   TZKItemAnchor* CreateAnchor(const UnicodeString& Name = u"", const UnicodeString& Data = u"");
   void RemoveAnchor() {
-    if (FExtras) FExtras->Anchor.reset();
+    if (HasExtras()) FLink.X->Anchor.reset();
   }
 
   // ---- place ----------------------------------------------------------------
   // The data that holds the item; null while it is in none.
-  TCustomZKData* GetOwnerData() const { return FOwned ? FData : nullptr; }
+  TCustomZKData* GetOwnerData() const { return FFlags & kOwned ? GetMainZKData() : nullptr; }
   // The holding data; outside a data, the data that last held the item, or
   // the data it was made for.
-  TCustomZKData* GetMainZKData() const { return FData; }
+  TCustomZKData* GetMainZKData() const { return HasExtras() ? FLink.X->Data : FLink.Data; }
   // The style of GetMainZKData (null when there is none).
   TZKStyle* GetZKStyle() const;
   // The item's index in its holding data; -1 when it is in none.
@@ -257,20 +264,29 @@ class TCustomZKItemInfo : public TPersistent {
  protected:
   friend class TCustomZKData;
   void SetOwnerData(TCustomZKData* Data) {
-    FOwned = Data != nullptr;
-    if (Data) FData = Data;
+    if (Data) {
+      FFlags |= kOwned;
+      (HasExtras() ? FLink.X->Data : FLink.Data) = Data;
+    } else {
+      FFlags &= static_cast<uint8_t>(~kOwned);
+    }
   }
 
  private:
-  int FStyleNo = 0;
-  int FParaNo = 0;
-  TZKItemOptions FOptions;
-  // True while FData holds the item (GetOwnerData).
-  bool FOwned = false;
-  UnicodeString FText;
-  // What few items have is kept apart, made when first set, so that the
-  // many items of a generated report stay small.
+  // The item is small because a generated report makes many of them: the
+  // paragraph style and the options are kept in 16 and 8 bits, and a value
+  // that does not fit goes to the extras (flagged in FFlags). The data
+  // pointer moves into the extras while the item has them, so that one
+  // pointer serves both.
+  static constexpr uint8_t kOwned = 1;        // the data pointer holds the item (GetOwnerData)
+  static constexpr uint8_t kExtras = 2;       // FLink.X is valid
+  static constexpr uint8_t kBigParaNo = 4;    // the paragraph style is X->ParaNo
+  static constexpr uint8_t kBigOptions = 8;   // the option bits are X->Options
+  // What few items have is kept apart, made when first set.
   struct TExtras {
+    TCustomZKData* Data = nullptr;
+    int ParaNo = 0;
+    uint32_t Options = 0;
     UnicodeString Tag;
     UnicodeString Hint;
     UnicodeString Target;
@@ -278,16 +294,24 @@ class TCustomZKItemInfo : public TPersistent {
     std::vector<std::pair<int32_t, int32_t>> CustomInts;
     std::vector<std::pair<UnicodeString, UnicodeString>> CustomNamed;
   };
+  bool HasExtras() const { return (FFlags & kExtras) != 0; }
   // The extras for reading (empty ones when there are none) and for writing.
-  const TExtras& X() const { return FExtras ? *FExtras : NoExtras(); }
-  TExtras& Extras() {
-    if (!FExtras) FExtras = std::make_unique<TExtras>();
-    return *FExtras;
-  }
+  const TExtras& X() const { return HasExtras() ? *FLink.X : NoExtras(); }
+  TExtras& Extras();
   static const TExtras& NoExtras();
-  std::unique_ptr<TExtras> FExtras;
-  // The holding data, the last one or the one made for (GetMainZKData).
-  TCustomZKData* FData = nullptr;
+  void SetBigParaNo(int V);
+  // Copies the extras of S (the data pointer stays this item's).
+  void CopyExtrasFrom(const TCustomZKItemInfo& S);
+
+  int FStyleNo = 0;
+  int16_t FParaNo = 0;
+  uint8_t FOptions = 0;  // the option bits (while they fit in 8)
+  uint8_t FFlags = 0;
+  UnicodeString FText;
+  union {
+    TCustomZKData* Data;  // the holding data, the last one or the one made for
+    TExtras* X;
+  } FLink;
 };
 
 }  // namespace zk

@@ -103,7 +103,14 @@ void TZKTableCellData::Changed() { TCustomZKData::Changed(); }
 
 bool TZKTableCellData::TSettings::IsDefault() const {
   return RowSpan == 1 && ColSpan == 1 && Color == 0 && Opacity == zkOpaque && BorderColor == 0 && BestWidth == 0 &&
-         BestHeight == 0 && VAlign == zkcvaDefault && VisibleBorders == AllBorders && (!Hint || Hint->empty());
+         BestHeight == 0 && VAlign == zkcvaDefault && VisibleBorders == AllBorders && (!Hint || Hint->empty()) &&
+         !Derived;
+}
+
+void TZKTableCellData::SetDerivedPart(std::unique_ptr<TZKTableCellPart> Part) {
+  if (!FSettings && !Part) return;
+  Settings().Derived = std::move(Part);
+  DropDefaultSettings();
 }
 
 const TZKTableCellData::TSettings& TZKTableCellData::DefaultSettings() {
@@ -143,8 +150,10 @@ void TZKTableCellData::ResetProperties() {
   if (!FSettings) return;
   // The spans belong to the table's grid, not to the settings.
   const int rs = FSettings->RowSpan, cs = FSettings->ColSpan;
+  std::unique_ptr<TZKTableCellPart> derived = std::move(FSettings->Derived);
   FSettings.reset();
   SetSpans(rs, cs);
+  SetDerivedPart(std::move(derived));
 }
 
 const UnicodeString& TZKTableCellData::NoHint() {

@@ -74,6 +74,12 @@ using TZKTableStates = TZKSet<TZKTableState>;
 
 // ---- cells -------------------------------------------------------------------
 
+// What a derived cell class keeps in the cell's settings block (see
+// TZKTableCellData::SetDerivedPart): such a class needs no pointer of its own.
+struct TZKTableCellPart {
+  virtual ~TZKTableCellPart() = default;
+};
+
 class TZKTableCellData : public TCustomZKData {
   ZK_CLASS(TZKTableCellData, TCustomZKData)
 
@@ -152,6 +158,13 @@ class TZKTableCellData : public TCustomZKData {
   void Assign(TPersistent* Source) override;
   void ConvertCellUnits(TZKStyleUnits OldUnits, TZKStyleUnits NewUnits);
 
+ protected:
+  // The part a derived class keeps with the settings (null until it sets
+  // one). It stays through ResetProperties and AssignAttributesFrom: the
+  // derived class copies and resets what it holds there itself.
+  TZKTableCellPart* GetDerivedPart() const { return FSettings ? FSettings->Derived.get() : nullptr; }
+  void SetDerivedPart(std::unique_ptr<TZKTableCellPart> Part);
+
  private:
   friend class TZKTableItemInfo;
   static constexpr uint8_t AllBorders = 0xF;  // the four sides
@@ -170,6 +183,7 @@ class TZKTableCellData : public TCustomZKData {
     uint8_t VisibleBorders = AllBorders;  // the bits of TZKBorderSides
     // Few cells have a string attribute: it is made when first set.
     std::unique_ptr<UnicodeString> Hint;
+    std::unique_ptr<TZKTableCellPart> Derived;
     bool IsDefault() const;
   };
   const TSettings& S() const { return FSettings ? *FSettings : DefaultSettings(); }

@@ -272,6 +272,10 @@ class TCustomZKData : public TPersistent {
   bool EnumItemsFrom(const TZKEnumItemsProc& Proc, void*& UserData, int StartItemNo);
   // InsertItem with the text taken over.
   TCustomZKItemInfo* InsertItemWithText(int Index, UnicodeString Text, std::unique_ptr<TCustomZKItemInfo> Item);
+  // Six bits a derived class may use for flags of its own (they cost no
+  // room: the data's own flags take the other two bits of the byte).
+  uint8_t GetSubclassBits() const { return FSubclassBits; }
+  void SetSubclassBits(uint8_t V) { FSubclassBits = V & 0x3F; }
 
  private:
   TZKOwnedVector<TCustomZKItemInfo> FItems;
@@ -289,8 +293,9 @@ class TCustomZKData : public TPersistent {
   std::unique_ptr<TRootPart> FRoot;
   int FMarkerLock = 0;
   uint16_t FOptions = 0;  // the bits of TZKDataOptions
-  bool FMarkersDirty = false;
-  bool FModified = false;
+  bool FMarkersDirty : 1 = false;
+  bool FModified : 1 = false;
+  uint8_t FSubclassBits : 6 = 0;
 };
 
 // The main data of a document control.

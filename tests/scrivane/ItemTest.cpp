@@ -24,6 +24,49 @@ TEST(Item, ParagraphFlagsExcludeEachOther) {
   EXPECT_TRUE(item.GetPageBreakBefore());
 }
 
+// Paragraph styles and option bits of any size read back, also once the item
+// has extras and through copies; the item keeps its data throughout.
+TEST(Item, AnyParagraphStyleAndOptionBitsReadBack) {
+  TCustomZKData data;
+  auto* item = static_cast<TZKTextItemInfo*>(data.AddItem(u"x", std::make_unique<TZKTextItemInfo>(&data)));
+  const TZKItemOptions wide = TZKItemOptions::FromBits(0x10000u) + TZKItemOptions{zkioHidden};
+  for (int para : {0, 1, 32767, -32768, 32768, -32769, 1 << 30, -1, 5}) {
+    SCOPED_TRACE(para);
+    item->SetParaNo(para);
+    EXPECT_EQ(item->GetParaNo(), para);
+    EXPECT_EQ(item->GetOwnerData(), &data);
+    EXPECT_EQ(item->GetMyItemNo(), 0);
+  }
+  item->SetParaNo(70000);
+  item->SetItemOptions(wide);
+  EXPECT_EQ(item->GetItemOptions(), wide);
+  EXPECT_TRUE(item->GetHidden());
+  item->SetSameAsPrev(true);
+  EXPECT_EQ(item->GetItemOptions().Bits(), wide.Bits() | 1u);
+  item->SetHint(u"hint");
+  EXPECT_EQ(item->GetParaNo(), 70000);
+  EXPECT_EQ(item->GetMainZKData(), &data);
+  std::unique_ptr<TCustomZKItemInfo> copy = item->Clone();
+  EXPECT_EQ(copy->GetParaNo(), 70000);
+  EXPECT_EQ(copy->GetItemOptions(), item->GetItemOptions());
+  EXPECT_EQ(copy->GetHint(), u"hint");
+  EXPECT_EQ(copy->GetOwnerData(), nullptr);
+  EXPECT_EQ(copy->GetMainZKData(), &data);
+  // Copying a plain item back drops the extras and the wide values.
+  TZKTextItemInfo plain(nullptr);
+  plain.SetParaNo(3);
+  plain.SetBR(true);
+  item->Assign(&plain);
+  EXPECT_EQ(item->GetParaNo(), 3);
+  EXPECT_EQ(item->GetItemOptions(), TZKItemOptions{zkioBR});
+  EXPECT_EQ(item->GetHint(), u"");
+  EXPECT_EQ(item->GetOwnerData(), &data);
+  EXPECT_EQ(item->GetMyItemNo(), 0);
+  std::unique_ptr<TCustomZKItemInfo> taken = data.ExtractItem(0);
+  EXPECT_EQ(taken->GetOwnerData(), nullptr);
+  EXPECT_EQ(taken->GetMainZKData(), &data);
+}
+
 TEST(Item, TwoStringAttributesAndTheAnchorsTwo) {
   TZKTextItemInfo item(nullptr);
   item.SetStrAttribute(0, u"hint {A}");

@@ -8,6 +8,7 @@
 #include "rtl/PropertyStream.h"
 #include "rtl/Stream.h"
 #include "scrivane/ItemRegistry.h"
+#include "scrivane/ZKF.h"
 
 namespace zk {
 
@@ -56,27 +57,28 @@ const TZKReportTableCellData::TExtras& TZKReportTableCellData::NoExtras() {
 }
 
 TZKReportTableCellData::TExtras& TZKReportTableCellData::Extras() {
-  if (!FExtras) {
-    auto e = std::make_unique<TExtras>();
-    e->Value = SmallValue(FSmallValue);
-    e->ColorValue = SmallValue(FSmallColorValue);
-    FExtras = std::move(e);
-  }
-  return *FExtras;
+  if (TZKTableCellPart* p = GetDerivedPart()) return static_cast<TExtras&>(*p);
+  auto e = std::make_unique<TExtras>();
+  e->Value = SmallValue(sbValueNull);
+  e->ColorValue = SmallValue(sbColorValueNull);
+  TExtras& r = *e;
+  SetDerivedPart(std::move(e));
+  SetSubclassBits(GetSubclassBits() & ~(sbValueNull | sbColorValueNull));
+  return r;
 }
 
-const Variant& TZKReportTableCellData::SmallValue(TSmallValue V) {
+const Variant& TZKReportTableCellData::SmallValue(uint8_t Bit) const {
   static const Variant empty, null = Variant::Null();
-  return V == svNull ? null : empty;
+  return GetSubclassBits() & Bit ? null : empty;
 }
 
-void TZKReportTableCellData::SetValueOf(const Variant& Value, TSmallValue& Small, Variant TExtras::*Field) {
-  if (FExtras) {
-    (*FExtras).*Field = Value;
+void TZKReportTableCellData::SetValueOf(const Variant& Value, uint8_t Bit, Variant TExtras::*Field) {
+  if (HasExtras()) {
+    Extras().*Field = Value;
   } else if (Value.IsEmpty()) {
-    Small = svEmpty;
+    SetSubclassBits(GetSubclassBits() & ~Bit);
   } else if (Value.IsNull()) {
-    Small = svNull;
+    SetSubclassBits(GetSubclassBits() | Bit);
   } else {
     Extras().*Field = Value;
   }
@@ -91,14 +93,14 @@ void TZKReportTableCellData::AssignAttributesFrom(TZKTableCellData* Cell, bool I
     SetName(c->GetName());
     SetVisualizerId(c->GetVisualizerId());
     SetColorChangerId(c->GetColorChangerId());
-    FHighlightColor = c->FHighlightColor;
+    SetHighlightAlphaColor(c->GetHighlightAlphaColor());
   }
 }
 
 void TZKReportTableCellData::ResetProperties() {
   SetVisualizerId(ZKNoVisualizerId);
   SetColorChangerId(ZKNoVisualizerId);
-  FHighlightColor = DefaultHighlightColor;
+  SetHighlightAlphaColor(DefaultHighlightColor);
   TZKTableCellData::ResetProperties();
 }
 
@@ -116,7 +118,26 @@ void TZKReportTableCellData::DefineProperties(TFiler& Filer) {
   Filer.DefineProperty(
       u"Value", [this](TReader& R) { SetValue(ReadReportVariant(R)); },
       [this](TWriter& W) { WriteReportVariant(W, GetValue()); }, !GetValue().IsEmpty());
-  DefineReportColorEntries(Filer, u"HighlightColor", FHighlightColor, DefaultHighlightColor);
+  // The colour lives in the extras, made only when it is read as another
+  // colour; so the two entries read and write it through a copy.
+  const TAlphaColor highlight = GetHighlightAlphaColor();
+  Filer.DefineProperty(
+      u"HighlightColor",
+      [this](TReader& R) {
+        TAlphaColor c = GetHighlightAlphaColor();
+        ReadZKColorAsColor(R, c);
+        SetHighlightAlphaColor(c);
+      },
+      [highlight](TWriter& W) { WriteZKColorAsColor(W, highlight); }, highlight != DefaultHighlightColor);
+  Filer.DefineProperty(
+      u"HighlightColorOpacity",
+      [this](TReader& R) {
+        TAlphaColor c = GetHighlightAlphaColor();
+        ReadZKColorOpacity(R, c);
+        SetHighlightAlphaColor(c);
+      },
+      [highlight](TWriter& W) { WriteZKColorOpacity(W, highlight); },
+      highlight != 0 && TAlphaColorRec::A(highlight) != 255);
 }
 
 ZK_PUBLISHED_PROPERTIES(TZKReportTableCellData, P) {

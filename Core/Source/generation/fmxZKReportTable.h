@@ -95,30 +95,32 @@ class TZKReportTableCellData : public TZKTableCellData {
   // A cell data query: the generator repeats the cell's content per record.
   const UnicodeString& GetDataQuery() const { return X().DataQuery; }
   void SetDataQuery(const UnicodeString& Value) {
-    if (FExtras || !Value.empty()) Extras().DataQuery = Value;
+    if (HasExtras() || !Value.empty()) Extras().DataQuery = Value;
   }
   const UnicodeString& GetName() const { return X().Name; }
   void SetName(const UnicodeString& Value) {
-    if (FExtras || !Value.empty()) Extras().Name = Value;
+    if (HasExtras() || !Value.empty()) Extras().Name = Value;
   }
   // The visualizer's value, written by the generator.
-  const Variant& GetValue() const { return FExtras ? FExtras->Value : SmallValue(FSmallValue); }
-  void SetValue(const Variant& Value) { SetValueOf(Value, FSmallValue, &TExtras::Value); }
+  const Variant& GetValue() const { return HasExtras() ? X().Value : SmallValue(sbValueNull); }
+  void SetValue(const Variant& Value) { SetValueOf(Value, sbValueNull, &TExtras::Value); }
   // The colour scale's value, written by the generator; not stored.
-  const Variant& GetColorValue() const { return FExtras ? FExtras->ColorValue : SmallValue(FSmallColorValue); }
-  void SetColorValue(const Variant& Value) { SetValueOf(Value, FSmallColorValue, &TExtras::ColorValue); }
+  const Variant& GetColorValue() const { return HasExtras() ? X().ColorValue : SmallValue(sbColorValueNull); }
+  void SetColorValue(const Variant& Value) { SetValueOf(Value, sbColorValueNull, &TExtras::ColorValue); }
   // Identifiers of a background visualizer and a colour scale of the table (-1: none).
   TZKValueVisualizerId GetVisualizerId() const { return X().VisualizerId; }
   void SetVisualizerId(TZKValueVisualizerId Value) {
-    if (FExtras || Value != ZKNoVisualizerId) Extras().VisualizerId = Value;
+    if (HasExtras() || Value != ZKNoVisualizerId) Extras().VisualizerId = Value;
   }
   TZKValueVisualizerId GetColorChangerId() const { return X().ColorChangerId; }
   void SetColorChangerId(TZKValueVisualizerId Value) {
-    if (FExtras || Value != ZKNoVisualizerId) Extras().ColorChangerId = Value;
+    if (HasExtras() || Value != ZKNoVisualizerId) Extras().ColorChangerId = Value;
   }
   // The tint of a cell with a data query in template drawing.
-  TAlphaColor GetHighlightAlphaColor() const { return FHighlightColor; }
-  void SetHighlightAlphaColor(TAlphaColor Value) { FHighlightColor = Value; }
+  TAlphaColor GetHighlightAlphaColor() const { return X().HighlightColor; }
+  void SetHighlightAlphaColor(TAlphaColor Value) {
+    if (HasExtras() || Value != DefaultHighlightColor) Extras().HighlightColor = Value;
+  }
 
   // The cell's table as a report table (null for a cell of another table).
   TZKReportTableItemInfo* GetReportTable() const;
@@ -156,27 +158,32 @@ class TZKReportTableCellData : public TZKTableCellData {
 
  private:
   // What only some cells have is kept apart, made when first set, so that
-  // the many cells of a generated table stay small.
-  struct TExtras {
+  // the many cells of a generated table stay small. It lives in the base
+  // cell's settings block (the derived part), so the cell holds no pointer
+  // of its own; this class is the only one that sets that part.
+  struct TExtras : TZKTableCellPart {
     UnicodeString DataQuery;
     UnicodeString Name;
     Variant Value;
     Variant ColorValue;
     TZKValueVisualizerId VisualizerId = ZKNoVisualizerId;
     TZKValueVisualizerId ColorChangerId = ZKNoVisualizerId;
+    TAlphaColor HighlightColor = DefaultHighlightColor;
   };
-  const TExtras& X() const { return FExtras ? *FExtras : NoExtras(); }
+  using TZKTableCellData::SetDerivedPart;
+  bool HasExtras() const { return GetDerivedPart() != nullptr; }
+  const TExtras& X() const {
+    TZKTableCellPart* p = GetDerivedPart();
+    return p ? static_cast<const TExtras&>(*p) : NoExtras();
+  }
   TExtras& Extras();
   static const TExtras& NoExtras();
   // Without extras, each value is empty or null (what the generator writes
-  // into most cells), kept in one byte.
-  enum TSmallValue : uint8_t { svEmpty, svNull };
-  static const Variant& SmallValue(TSmallValue V);
-  void SetValueOf(const Variant& Value, TSmallValue& Small, Variant TExtras::*Field);
-  std::unique_ptr<TExtras> FExtras;
-  TAlphaColor FHighlightColor = DefaultHighlightColor;
-  TSmallValue FSmallValue = svEmpty;
-  TSmallValue FSmallColorValue = svEmpty;
+  // into most cells): one bit each, in the data's bits for subclasses.
+  static constexpr uint8_t sbValueNull = 1;
+  static constexpr uint8_t sbColorValueNull = 2;
+  const Variant& SmallValue(uint8_t Bit) const;
+  void SetValueOf(const Variant& Value, uint8_t Bit, Variant TExtras::*Field);
 };
 
 // ---- formatting record ---------------------------------------------------------------

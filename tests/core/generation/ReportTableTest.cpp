@@ -190,6 +190,44 @@ TEST_F(ReportTableTest, CellValuesKeepEmptyNullAndOtherValuesApart) {
   EXPECT_TRUE(e->GetColorValue().IsNull());
 }
 
+// The report settings of a cell share the block of its base settings
+// (colour, spans): changing or resetting one kind leaves the other as it was.
+TEST_F(ReportTableTest, ReportSettingsAndBaseSettingsOfACellAreIndependent) {
+  TZKReportTableCellData* c = Table->GetReportCells(0, 0);
+  c->SetValue(Variant::Null());
+  c->SetColor(0xFF112233);
+  c->SetBorderColor(0xFF000001);
+  EXPECT_TRUE(c->GetValue().IsNull());
+  c->ResetProperties();
+  EXPECT_EQ(c->GetColor(), 0u);
+  EXPECT_TRUE(c->GetValue().IsNull());
+  c->SetDataQuery(u"lines");
+  c->SetHighlightAlphaColor(0x22334455);
+  c->SetColor(0xFF445566);
+  c->SetHint(u"h");
+  EXPECT_TRUE(c->GetValue().IsNull());
+  EXPECT_TRUE(c->GetColorValue().IsEmpty());
+  c->ResetProperties();
+  EXPECT_EQ(c->GetColor(), 0u);
+  EXPECT_EQ(c->GetHint(), u"");
+  EXPECT_EQ(c->GetDataQuery(), u"lines");
+  EXPECT_EQ(c->GetHighlightAlphaColor(), TZKReportTableCellData::DefaultHighlightColor);
+  EXPECT_TRUE(c->GetValue().IsNull());
+  // Merging moves spans into the settings; the report settings stay.
+  ASSERT_TRUE(Table->MergeCells(0, 0, 2, 1, false));
+  EXPECT_EQ(c->GetColSpan(), 2);
+  EXPECT_EQ(c->GetDataQuery(), u"lines");
+  c->ResetProperties();
+  EXPECT_EQ(c->GetColSpan(), 2);
+  EXPECT_EQ(c->GetDataQuery(), u"lines");
+  // A cell copied from one with report settings only gets them, and no colour.
+  TZKReportTableCellData* d = Table->GetReportCells(1, 0);
+  d->AssignAttributesFrom(c, true, 1, 1);
+  EXPECT_EQ(d->GetDataQuery(), u"lines");
+  EXPECT_EQ(d->GetColor(), 0u);
+  EXPECT_EQ(d->GetColSpan(), 1);
+}
+
 TEST_F(ReportTableTest, PlainSettersCopyAndIgnoreTheTablesOwnObjects) {
   TZKRowGenerationRules rules(nullptr);
   rules.Add()->SetDataQuery(u"a");
