@@ -374,7 +374,8 @@ void TZKTableItemInfo::InsertCols(int Index, int Count, int CopyIndex, bool Sele
   for (int r = 0; r < GetRowCount(); ++r) {
     auto& slots = FRows[static_cast<size_t>(r)].Slots;
     auto& ins = added[static_cast<size_t>(r)];
-    slots.insert(slots.begin() + Index, std::make_move_iterator(ins.begin()), std::make_move_iterator(ins.end()));
+    slots.insert(slots.begin() + Index, std::make_move_iterator(ins.data()),
+                 std::make_move_iterator(ins.data() + ins.size()));
   }
   FColWidths.insert(FColWidths.begin() + Index, static_cast<size_t>(Count), width);
   FColCount += Count;

@@ -36,7 +36,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -502,8 +504,80 @@ class TZKTableItemInfo : public TCustomZKItemInfo {
     }
     uint64_t FBits = 0;
   };
+  // The positions of one row: a vector's operations used here, in a pointer
+  // and a count (a generated table has many rows).
+  class TSlots {
+   public:
+    TSlots() = default;
+    TSlots(TSlots&& O) noexcept : FData(O.FData), FSize(O.FSize) {
+      O.FData = nullptr;
+      O.FSize = 0;
+    }
+    TSlots& operator=(TSlots&& O) noexcept {
+      if (this != &O) {
+        Release();
+        FData = O.FData;
+        FSize = O.FSize;
+        O.FData = nullptr;
+        O.FSize = 0;
+      }
+      return *this;
+    }
+    ~TSlots() { Release(); }
+    size_t size() const { return FSize; }
+    TSlot& operator[](size_t I) { return FData[I]; }
+    const TSlot& operator[](size_t I) const { return FData[I]; }
+    TSlot* begin() { return FData; }
+    TSlot* end() { return FData + FSize; }
+    const TSlot* begin() const { return FData; }
+    const TSlot* end() const { return FData + FSize; }
+    // N positions: the first ones kept, any new ones empty.
+    void resize(size_t N) { Rebuild(N, FSize < N ? FSize : N, 0, nullptr); }
+    // Moves the slots of [First, Last) in before Pos.
+    void insert(TSlot* Pos, std::move_iterator<TSlot*> First, std::move_iterator<TSlot*> Last) {
+      const auto n = static_cast<size_t>(Last - First);
+      Rebuild(FSize + n, static_cast<size_t>(Pos - FData), n, First.base());
+    }
+    // Frees the slots of [First, Last) and closes the gap.
+    void erase(TSlot* First, TSlot* Last) {
+      const auto at = static_cast<size_t>(First - FData), n = static_cast<size_t>(Last - First);
+      TSlot* d = Allocate(FSize - n);
+      for (size_t i = 0; i < at; ++i) new (d + i) TSlot(std::move(FData[i]));
+      for (size_t i = at + n; i < FSize; ++i) new (d + i - n) TSlot(std::move(FData[i]));
+      const size_t size = FSize - n;
+      Release();
+      FData = d;
+      FSize = static_cast<uint32_t>(size);
+    }
+
+   private:
+    static TSlot* Allocate(size_t N) {
+      return N ? static_cast<TSlot*>(::operator new(N * sizeof(TSlot))) : nullptr;
+    }
+    // A block of N slots: the first Keep of this one, then Count moved from
+    // From (or empty ones) at Keep, then the rest of this one, then empty ones.
+    void Rebuild(size_t N, size_t Keep, size_t Count, TSlot* From) {
+      TSlot* d = Allocate(N);
+      size_t i = 0;
+      for (; i < Keep; ++i) new (d + i) TSlot(std::move(FData[i]));
+      for (size_t k = 0; k < Count; ++k, ++i) new (d + i) TSlot(From ? std::move(From[k]) : TSlot());
+      for (size_t k = Keep; k < FSize && i < N; ++k, ++i) new (d + i) TSlot(std::move(FData[k]));
+      for (; i < N; ++i) new (d + i) TSlot();
+      Release();
+      FData = d;
+      FSize = static_cast<uint32_t>(N);
+    }
+    void Release() {
+      for (size_t i = FSize; i > 0; --i) FData[i - 1].~TSlot();
+      ::operator delete(FData);
+      FData = nullptr;
+      FSize = 0;
+    }
+    TSlot* FData = nullptr;
+    uint32_t FSize = 0;
+  };
   struct TRow {
-    std::vector<TSlot> Slots;
+    TSlots Slots;
     TZKStyleLength Height = 0;
   };
   // A cell of the cell class with one empty paragraph (attributes and first
