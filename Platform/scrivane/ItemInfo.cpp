@@ -7,6 +7,7 @@
 #include "rtl/Stream.h"
 #include "scrivane/ItemRegistry.h"
 #include "scrivane/Style.h"
+#include "scrivane/TextItem.h"
 #include "scrivane/ZKData.h"
 #include "scrivane/ZKF.h"
 #include "scrivane/ZKFInternal.h"
@@ -227,6 +228,20 @@ void TCustomZKItemInfo::CopyExtrasFrom(const TCustomZKItemInfo& S) {
 }
 
 std::unique_ptr<TCustomZKItemInfo> TCustomZKItemInfo::Clone(TCustomZKData* ForData) const {
+  // A text item (the class itself, which adds nothing to the base) is copied
+  // directly: the commonest copy of a generated report.
+  if (ClassType() == TZKTextItemInfo::StaticClass()) {
+    auto copy = std::make_unique<TZKTextItemInfo>(ForData ? ForData : GetMainZKData());
+    copy->FStyleNo = FStyleNo;
+    copy->FText = FText;
+    if (HasExtras() || (FFlags & (kBigParaNo | kBigOptions))) {
+      copy->CopyExtrasFrom(*this);
+    } else {
+      copy->FParaNo = FParaNo;
+      copy->FOptions = FOptions;
+    }
+    return copy;
+  }
   std::unique_ptr<TCustomZKItemInfo> copy = CreateScrivaneItemOfClass(ClassType(), ForData ? ForData : GetMainZKData());
   if (!copy) throw EScrivaneError(u"Cannot copy an item of class " + ClassName());
   copy->Assign(const_cast<TCustomZKItemInfo*>(this));

@@ -67,6 +67,39 @@ TEST(Item, AnyParagraphStyleAndOptionBitsReadBack) {
   EXPECT_EQ(taken->GetMainZKData(), &data);
 }
 
+// A text item's copy holds everything the item holds, with or without
+// extras, and belongs to the data it is made for.
+TEST(Item, ACopyOfATextItemHoldsTheSameState) {
+  TCustomZKData data, other;
+  auto* item = static_cast<TZKTextItemInfo*>(data.AddItem(u"some text", std::make_unique<TZKTextItemInfo>(&data)));
+  item->SetStyleNo(0);
+  item->SetParaNo(0);
+  item->SetItemOptions({zkioBR, zkioKeepWithNext});
+  for (bool extras : {false, true}) {
+    SCOPED_TRACE(extras);
+    if (extras) {
+      item->SetTag(u"tag");
+      item->CreateAnchor(u"a", u"b");
+      item->SetExtraIntPropertyEx(1000, 7);
+    }
+    for (TCustomZKData* forData : {static_cast<TCustomZKData*>(nullptr), &other}) {
+      std::unique_ptr<TCustomZKItemInfo> copy = item->Clone(forData);
+      ASSERT_EQ(copy->ClassType(), TZKTextItemInfo::StaticClass());
+      EXPECT_EQ(copy->GetStyleNo(), item->GetStyleNo());
+      EXPECT_EQ(copy->GetParaNo(), item->GetParaNo());
+      EXPECT_EQ(copy->GetItemOptions(), item->GetItemOptions());
+      EXPECT_EQ(copy->GetItemText(), u"some text");
+      EXPECT_EQ(copy->GetTag(), extras ? u"tag" : u"");
+      EXPECT_EQ(copy->GetAnchor() != nullptr, extras);
+      if (extras) EXPECT_NE(copy->GetAnchor(), item->GetAnchor());
+      int32_t v = 0;
+      EXPECT_EQ(copy->GetExtraIntPropertyEx(1000, v), extras);
+      EXPECT_EQ(copy->GetOwnerData(), nullptr);
+      EXPECT_EQ(copy->GetMainZKData(), forData ? forData : &data);
+    }
+  }
+}
+
 TEST(Item, TwoStringAttributesAndTheAnchorsTwo) {
   TZKTextItemInfo item(nullptr);
   item.SetStrAttribute(0, u"hint {A}");
