@@ -10,7 +10,6 @@
 //
 // Threads. A connection and the queries on it belong to one thread at a
 // time: generations that run in parallel each need their own connection.
-// (The connection is opened without SQLite's own lock around each call.)
 //
 // Reading streams: the query holds one row at a time, so a table of any size
 // is walked in constant memory. It is unidirectional: First runs the
