@@ -81,19 +81,7 @@ char* EscapeHTMLTo(char* Out, UnicodeStringView S, size_t& I, size_t End) {
       put("&#xFFFD;", 8);
       continue;
     }
-    if (c < 0x800) {
-      *Out++ = static_cast<char>(0xC0 | (c >> 6));
-      *Out++ = static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      *Out++ = static_cast<char>(0xE0 | (c >> 12));
-      *Out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      *Out++ = static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      *Out++ = static_cast<char>(0xF0 | (c >> 18));
-      *Out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      *Out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      *Out++ = static_cast<char>(0x80 | (c & 0x3F));
-    }
+    Out = PutUTF8(Out, c);
   }
   I = i;
   return Out;

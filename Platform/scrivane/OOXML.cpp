@@ -66,19 +66,7 @@ char* ZK_PutOOXMLStrW(char* Out, UnicodeStringView S, size_t& I, size_t End) {
     } else if (c >= 0xD800 && c <= 0xDFFF) {
       cp = 0xFFFD;
     }
-    if (cp < 0x800) {
-      *Out++ = static_cast<char>(0xC0 | (cp >> 6));
-      *Out++ = static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      *Out++ = static_cast<char>(0xE0 | (cp >> 12));
-      *Out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      *Out++ = static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      *Out++ = static_cast<char>(0xF0 | (cp >> 18));
-      *Out++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      *Out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      *Out++ = static_cast<char>(0x80 | (cp & 0x3F));
-    }
+    Out = PutUTF8(Out, cp);
   }
   I = i;
   return Out;

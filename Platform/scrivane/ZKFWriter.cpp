@@ -42,21 +42,8 @@ std::string ZKFColor(uint32_t Color) {
 namespace {
 
 void AppendUtf8(std::string& Out, uint32_t CP) {
-  if (CP < 0x80) {
-    Out.push_back(static_cast<char>(CP));
-  } else if (CP < 0x800) {
-    Out.push_back(static_cast<char>(0xC0 | (CP >> 6)));
-    Out.push_back(static_cast<char>(0x80 | (CP & 0x3F)));
-  } else if (CP < 0x10000) {
-    Out.push_back(static_cast<char>(0xE0 | (CP >> 12)));
-    Out.push_back(static_cast<char>(0x80 | ((CP >> 6) & 0x3F)));
-    Out.push_back(static_cast<char>(0x80 | (CP & 0x3F)));
-  } else {
-    Out.push_back(static_cast<char>(0xF0 | (CP >> 18)));
-    Out.push_back(static_cast<char>(0x80 | ((CP >> 12) & 0x3F)));
-    Out.push_back(static_cast<char>(0x80 | ((CP >> 6) & 0x3F)));
-    Out.push_back(static_cast<char>(0x80 | (CP & 0x3F)));
-  }
+  char bytes[4];
+  Out.append(bytes, static_cast<size_t>(PutUTF8(bytes, CP) - bytes));
 }
 
 void AppendUnitEscape(std::string& Out, uint32_t Unit) {
