@@ -16,6 +16,7 @@
 // a document read and written again loses nothing.
 #pragma once
 
+#include "scrivane/SmallBlocks.h"
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -82,6 +83,7 @@ struct TZKStyleRemap {
 
 class TCustomZKItemInfo : public TPersistent {
   ZK_CLASS(TCustomZKItemInfo, TPersistent)
+  ZK_SMALL_BLOCKS
 
   // ZKData is the document data the item is made for (its style is used
   // until the item is inserted somewhere); it may be null.

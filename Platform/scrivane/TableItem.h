@@ -552,7 +552,7 @@ class TZKTableItemInfo : public TCustomZKItemInfo {
 
    private:
     static TSlot* Allocate(size_t N) {
-      return N ? static_cast<TSlot*>(::operator new(N * sizeof(TSlot))) : nullptr;
+      return N ? static_cast<TSlot*>(ZKAllocSmall(N * sizeof(TSlot))) : nullptr;
     }
     // A block of N slots: the first Keep of this one, then Count moved from
     // From (or empty ones) at Keep, then the rest of this one, then empty ones.
@@ -569,7 +569,7 @@ class TZKTableItemInfo : public TCustomZKItemInfo {
     }
     void Release() {
       for (size_t i = FSize; i > 0; --i) FData[i - 1].~TSlot();
-      ::operator delete(FData);
+      ZKFreeSmall(FData, FSize * sizeof(TSlot));
       FData = nullptr;
       FSize = 0;
     }

@@ -24,6 +24,7 @@
 // bounds (%d)").
 #pragma once
 
+#include "scrivane/SmallBlocks.h"
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -55,6 +56,7 @@ using TZKEnumItemsProc = std::function<void(TCustomZKData* ZKData, int& ItemNo, 
 
 class TCustomZKData : public TPersistent {
   ZK_CLASS(TCustomZKData, TPersistent)
+  ZK_SMALL_BLOCKS
 
   TCustomZKData();
   ~TCustomZKData() override;
