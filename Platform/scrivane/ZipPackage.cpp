@@ -95,8 +95,9 @@ constexpr uint32_t kMax32 = 0xFFFFFFFFu;
 
 namespace {
 // Compressed parts up to this size stay in memory; a larger one moves to a
-// temporary file.
-constexpr size_t kSpoolInMemory = size_t(8) << 20;
+// temporary file, so that a big report's part does not sit in memory beside
+// the document while it is being written.
+constexpr size_t kSpoolInMemory = size_t(1) << 20;
 }  // namespace
 
 TZKZipSpool::TZKZipSpool() : FFile(nullptr) {}

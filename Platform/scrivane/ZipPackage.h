@@ -77,8 +77,11 @@ class TZKDeflatingStream : public TStream {
   uint64_t GetCompressedSize() const { return FSpool.GetSize(); }
   void CopyCompressedTo(TStream& Stream) { FSpool.CopyTo(Stream); }
 
-  // The size of the chunks handed to the helper threads.
-  static constexpr size_t kChunk = size_t(1) << 20;
+  // The size of the chunks handed to the helper threads. A few of them are
+  // under way at a time; at this size they hold about 1.5 MB together, and
+  // each one still carries the window of the one before it, so the output is
+  // only a few tenths of a per cent larger than from 1 MB chunks.
+  static constexpr size_t kChunk = size_t(1) << 18;
 
  private:
   struct TImpl;
