@@ -1,5 +1,6 @@
 #include "scrivane/SmallBlocks.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -165,24 +166,17 @@ bool Full(const TSlab* S, std::size_t BlockSize) {
   return !S->Free && static_cast<std::size_t>(S->End - S->Fresh) < BlockSize;
 }
 
-}  // namespace
-
-void* ZKAllocSmall(std::size_t Size) {
-#ifdef ZK_SMALL_BLOCKS_FROM_HEAP
-  return ::operator new(Size);
-#else
-  if (Size == 0 || Size > kZKSmallBlockMax) return ::operator new(Size);
-  TSizeClass& c = Classes.Class[(Size - 1) / kStep];
-  TLock lock(c.Busy);
-  TSlab* s = c.Room;
+// Takes one block of class C; the class is locked.
+void* TakeBlock(TSizeClass& C) {
+  TSlab* s = C.Room;
   if (!s) {
-    if (c.Spare) {
-      s = c.Spare;
-      c.Spare = nullptr;
+    if (C.Spare) {
+      s = C.Spare;
+      C.Spare = nullptr;
     } else {
-      s = NewSlab(c);
+      s = NewSlab(C);
     }
-    Link(c, s);
+    Link(C, s);
   }
   void* p;
   if (s->Free) {
@@ -190,10 +184,112 @@ void* ZKAllocSmall(std::size_t Size) {
     s->Free = s->Free->Next;
   } else {
     p = s->Fresh;
-    s->Fresh += c.BlockSize;
+    s->Fresh += C.BlockSize;
   }
   ++s->Live;
-  if (Full(s, c.BlockSize)) Unlink(c, s);
+  if (Full(s, C.BlockSize)) Unlink(C, s);
+  return p;
+}
+
+TSlab* SlabOf(void* P) {
+  return reinterpret_cast<TSlab*>(reinterpret_cast<std::uintptr_t>(P) & ~(std::uintptr_t(kSlabSize) - 1));
+}
+
+// Gives block P back to its slab; the class is locked. Answers the slab when
+// it is now empty and is to go back to the system.
+TSlab* ReturnBlock(TSizeClass& C, void* P) {
+  TSlab* s = SlabOf(P);
+  auto* b = static_cast<TFreeBlock*>(P);
+  b->Next = s->Free;
+  s->Free = b;
+  if (--s->Live == 0) {
+    // An empty slab goes back to the system, but one is kept for the next
+    // block of this size.
+    if (s->Listed) Unlink(C, s);
+    Reset(s);
+    if (!C.Spare) {
+      C.Spare = s;
+      return nullptr;
+    }
+    return s;
+  }
+  if (!s->Listed) Link(C, s);
+  return nullptr;
+}
+
+// Each thread keeps a few free blocks of each size at hand, so that most
+// blocks are taken and given back without the lock; they go to and from the
+// slabs in batches. A thread's blocks go back to their slabs when it ends.
+constexpr int kHeld = 64;
+constexpr int kBatch = 32;
+
+struct THeld {
+  void* Blocks[kHeld];
+  int Count;
+};
+
+struct TThreadBlocks {
+  THeld Held[kSizes];
+  bool Registered;  // the thread's end gives the blocks back
+  bool Ended;       // the blocks went back already; go to the slabs directly
+};
+
+constinit thread_local TThreadBlocks ThreadBlocks{};
+
+void GiveBack(TSizeClass& C, void* const* Blocks, int Count) {
+  TSlab* release[kHeld];
+  int n = 0;
+  {
+    TLock lock(C.Busy);
+    for (int i = 0; i < Count; ++i)
+      if (TSlab* s = ReturnBlock(C, Blocks[i])) release[n++] = s;
+  }
+  for (int i = 0; i < n; ++i) FreeSlab(release[i]);
+}
+
+struct TThreadEnd {
+  ~TThreadEnd() {
+    TThreadBlocks& t = ThreadBlocks;
+    for (std::size_t i = 0; i < kSizes; ++i) {
+      GiveBack(Classes.Class[i], t.Held[i].Blocks, t.Held[i].Count);
+      t.Held[i].Count = 0;
+    }
+    t.Registered = false;
+    t.Ended = true;
+  }
+  void Register() {}
+};
+
+thread_local TThreadEnd ThreadEnd;
+
+// False once the thread's held blocks went back (while it ends).
+bool UseHeld(TThreadBlocks& T) {
+  if (T.Registered) return true;
+  if (T.Ended) return false;
+  ThreadEnd.Register();
+  T.Registered = true;
+  return true;
+}
+
+}  // namespace
+
+void* ZKAllocSmall(std::size_t Size) {
+#ifdef ZK_SMALL_BLOCKS_FROM_HEAP
+  return ::operator new(Size);
+#else
+  if (Size == 0 || Size > kZKSmallBlockMax) return ::operator new(Size);
+  const std::size_t k = (Size - 1) / kStep;
+  TThreadBlocks& t = ThreadBlocks;
+  THeld& held = t.Held[k];
+  if (held.Count > 0) return held.Blocks[--held.Count];
+  TSizeClass& c = Classes.Class[k];
+  TLock lock(c.Busy);
+  if (!UseHeld(t)) return TakeBlock(c);
+  // A batch comes to the thread; the first one taken is handed out, the
+  // others follow in the order they were taken.
+  void* p = TakeBlock(c);
+  held.Count = kBatch - 1;
+  for (int i = kBatch - 2; i >= 0; --i) held.Blocks[i] = TakeBlock(c);
   return p;
 #endif
 }
@@ -208,26 +304,25 @@ void ZKFreeSmall(void* P, std::size_t Size) noexcept {
     ::operator delete(P);
     return;
   }
-  auto* s = reinterpret_cast<TSlab*>(reinterpret_cast<std::uintptr_t>(P) & ~(std::uintptr_t(kSlabSize) - 1));
-  TSizeClass& c = *s->Owner;
-  TSlab* release = nullptr;
-  {
-    TLock lock(c.Busy);
-    auto* b = static_cast<TFreeBlock*>(P);
-    b->Next = s->Free;
-    s->Free = b;
-    if (--s->Live == 0) {
-      // An empty slab goes back to the heap, but one is kept for the next
-      // block of this size.
-      if (s->Listed) Unlink(c, s);
-      Reset(s);
-      if (c.Spare) release = s;
-      else c.Spare = s;
-    } else if (!s->Listed) {
-      Link(c, s);
-    }
+  const std::size_t k = (Size - 1) / kStep;
+  TThreadBlocks& t = ThreadBlocks;
+  THeld& held = t.Held[k];
+  if (t.Registered && held.Count < kHeld) {
+    held.Blocks[held.Count++] = P;
+    return;
   }
-  if (release) FreeSlab(release);
+  TSizeClass& c = Classes.Class[k];
+  if (!UseHeld(t)) {
+    GiveBack(c, &P, 1);
+    return;
+  }
+  if (held.Count == kHeld) {
+    // The oldest batch goes back to the slabs.
+    GiveBack(c, held.Blocks, kBatch);
+    std::copy(held.Blocks + kBatch, held.Blocks + kHeld, held.Blocks);
+    held.Count -= kBatch;
+  }
+  held.Blocks[held.Count++] = P;
 #endif
 }
 

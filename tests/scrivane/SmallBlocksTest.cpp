@@ -55,8 +55,9 @@ TEST(SmallBlocks, EverySizeGetsDistinctAlignedBlocksAndTheSlabsGoBack) {
 
   for (const TBlock& b : blocks) ZKFreeSmall(b.P, b.Size);
   ZKFreeSmall(nullptr, 56);
-  // At most the one spare slab of each size stays.
-  EXPECT_LE(ZKSmallBlockSlabs(), slabs + kZKSmallBlockMax / 8);
+  // At most the spare slab of each size stays, and the slabs of the few
+  // blocks the thread keeps at hand.
+  EXPECT_LE(ZKSmallBlockSlabs(), slabs + 2 * kZKSmallBlockMax / 8);
 }
 
 TEST(SmallBlocks, BlocksFreedOnAnotherThreadGoBack) {
@@ -79,6 +80,7 @@ TEST(SmallBlocks, BlocksFreedOnAnotherThreadGoBack) {
   std::thread b(churn, std::vector<TBlock>(blocks.begin() + 10000, blocks.end()));
   a.join();
   b.join();
+  // The threads' blocks went back when they ended: the spare slab stays.
   EXPECT_LE(ZKSmallBlockSlabs(), slabs + 1);
 }
 
@@ -93,7 +95,7 @@ TEST(SmallBlocks, DocumentDataAndItemsLiveInThemAndGoBack) {
     for (const auto& d : data) EXPECT_EQ(d->GetItemTextW(0), u"a text that does not fit in place");
     if (ZKSmallBlocksInSlabs()) EXPECT_GT(ZKSmallBlockSlabs(), slabs);
   }
-  EXPECT_LE(ZKSmallBlockSlabs(), slabs + kZKSmallBlockMax / 8);
+  EXPECT_LE(ZKSmallBlockSlabs(), slabs + 2 * kZKSmallBlockMax / 8);
 }
 
 }  // namespace
