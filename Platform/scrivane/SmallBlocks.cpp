@@ -22,6 +22,18 @@
 
 namespace zk {
 
+#ifdef ZK_SMALL_BLOCKS_FROM_HEAP
+
+void* ZKAllocSmall(std::size_t Size) { return ::operator new(Size); }
+
+void ZKFreeSmall(void* P, std::size_t) noexcept { ::operator delete(P); }
+
+std::size_t ZKSmallBlockSlabs() noexcept { return 0; }
+
+bool ZKSmallBlocksInSlabs() noexcept { return false; }
+
+#else
+
 namespace {
 
 constexpr std::size_t kSlabSize = 64 * 1024;
@@ -274,9 +286,6 @@ bool UseHeld(TThreadBlocks& T) {
 }  // namespace
 
 void* ZKAllocSmall(std::size_t Size) {
-#ifdef ZK_SMALL_BLOCKS_FROM_HEAP
-  return ::operator new(Size);
-#else
   if (Size == 0 || Size > kZKSmallBlockMax) return ::operator new(Size);
   const std::size_t k = (Size - 1) / kStep;
   TThreadBlocks& t = ThreadBlocks;
@@ -291,15 +300,10 @@ void* ZKAllocSmall(std::size_t Size) {
   held.Count = kBatch - 1;
   for (int i = kBatch - 2; i >= 0; --i) held.Blocks[i] = TakeBlock(c);
   return p;
-#endif
 }
 
 void ZKFreeSmall(void* P, std::size_t Size) noexcept {
   if (!P) return;
-#ifdef ZK_SMALL_BLOCKS_FROM_HEAP
-  ::operator delete(P);
-  (void)Size;
-#else
   if (Size == 0 || Size > kZKSmallBlockMax) {
     ::operator delete(P);
     return;
@@ -323,17 +327,12 @@ void ZKFreeSmall(void* P, std::size_t Size) noexcept {
     held.Count -= kBatch;
   }
   held.Blocks[held.Count++] = P;
-#endif
 }
 
 std::size_t ZKSmallBlockSlabs() noexcept { return Classes.Slabs.load(std::memory_order_relaxed); }
 
-bool ZKSmallBlocksInSlabs() noexcept {
-#ifdef ZK_SMALL_BLOCKS_FROM_HEAP
-  return false;
-#else
-  return true;
+bool ZKSmallBlocksInSlabs() noexcept { return true; }
+
 #endif
-}
 
 }  // namespace zk
