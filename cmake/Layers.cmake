@@ -29,6 +29,11 @@ foreach(l ${_zk_layers})
 endforeach()
 list(APPEND _zk_whole -Wl,--no-whole-archive)
 target_link_options(zkreport PRIVATE ${_zk_whole})
+# Calls inside the library go to its own functions directly, not through
+# the procedure linkage table.
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND NOT APPLE)
+  target_link_options(zkreport PRIVATE -Wl,-Bsymbolic-functions)
+endif()
 add_dependencies(zkreport ${_zk_layers})
 # In the build tree hosts (the tests) also see the layers; installed, the
 # library stands alone (cmake/Install.cmake).
