@@ -394,12 +394,12 @@ void TSQLiteQuery::Prepare() {
   FStmt = PrepareSingle(FConnection->GetHandle(), UTF8Encode(sql), u"Cannot prepare query");
 }
 
-void TSQLiteQuery::BindParamsTo(sqlite3_stmt* Stmt) {
-  int n = sqlite3_bind_parameter_count(Stmt);
+void TSQLiteQuery::BindParams() {
+  int n = sqlite3_bind_parameter_count(FStmt);
   TDataSource* src = GetMasterLink();
   TDataSet* master = src ? src->GetDataSet() : nullptr;
   for (int i = 1; i <= n; ++i) {
-    const char* raw = sqlite3_bind_parameter_name(Stmt, i);
+    const char* raw = sqlite3_bind_parameter_name(FStmt, i);
     std::string name = raw ? raw : "";
     bool positional = name.empty() || name[0] == '?';
     if (positional) {
@@ -408,23 +408,23 @@ void TSQLiteQuery::BindParamsTo(sqlite3_stmt* Stmt) {
       if (index < 1 || index > FParams.GetCount())
         throw EDatabaseError(u"No value given for parameter " + IntToStr(index));
       TParam* p = FParams.GetItem(index - 1);
-      if (p->IsBlob()) BindBytes(Stmt, i, p->GetBlob());
-      else BindVariant(Stmt, i, p->GetValue());
+      if (p->IsBlob()) BindBytes(FStmt, i, p->GetBlob());
+      else BindVariant(FStmt, i, p->GetValue());
       continue;
     }
     UnicodeString key = UTF8ToString(std::string_view(name).substr(1));
     if (TParam* p = FParams.FindParam(key)) {
-      if (p->IsBlob()) BindBytes(Stmt, i, p->GetBlob());
-      else BindVariant(Stmt, i, p->GetValue());
+      if (p->IsBlob()) BindBytes(FStmt, i, p->GetBlob());
+      else BindVariant(FStmt, i, p->GetValue());
       continue;
     }
     if (src) {
       TField* f = master && master->GetActive() ? master->FindField(key) : nullptr;
       if (master && master->GetActive() && !f)
         throw EDatabaseError(u"No value given for parameter '" + key + u"'");
-      if (!f || f->IsNull()) BindVariant(Stmt, i, Variant::Null());
-      else if (f->IsBlob() || f->GetDataType() == ftBytes || f->GetDataType() == ftVarBytes) BindBytes(Stmt, i, f->GetAsBytes());
-      else BindVariant(Stmt, i, f->GetValue());
+      if (!f || f->IsNull()) BindVariant(FStmt, i, Variant::Null());
+      else if (f->IsBlob() || f->GetDataType() == ftBytes || f->GetDataType() == ftVarBytes) BindBytes(FStmt, i, f->GetAsBytes());
+      else BindVariant(FStmt, i, f->GetValue());
       continue;
     }
     throw EDatabaseError(u"No value given for parameter '" + key + u"'");
@@ -504,27 +504,6 @@ void TSQLiteQuery::CreateFieldsFromStatement() {
   FFieldsFromStatement.assign(static_cast<size_t>(cols), true);
 }
 
-bool TSQLiteQuery::CountRows(bool HasFirst) {
-  if (!FCountOnOpen || FKnownCount >= 0) return HasFirst;
-  if (!HasFirst) return false;  // Step found the end: the count is 0
-  sqlite3_stmt* count = nullptr;
-  try {
-    // The text stays one statement (PrepareSingle refuses anything after
-    // it); the line break ends a comment at the end of the query's text.
-    count = PrepareSingle(FConnection->GetHandle(), "SELECT count(*) FROM (" + UTF8Encode(GetSQLText()) + "\n)",
-                          u"Cannot count the rows of the query");
-    BindParamsTo(count);
-    if (sqlite3_step(count) == SQLITE_ROW) FKnownCount = sqlite3_column_int64(count, 0);
-  } catch (const Exception&) {
-    // Not a statement SQLite can count over (a PRAGMA, for one): walked below.
-  }
-  sqlite3_finalize(count);
-  if (FKnownCount >= 0) return true;
-  while (Step()) {
-  }
-  return Restart();
-}
-
 bool TSQLiteQuery::InternalOpen() {
   Prepare();
   BindParams();
@@ -534,7 +513,7 @@ bool TSQLiteQuery::InternalOpen() {
   ++FExecuteCount;
   bool has = Step();
   CreateFieldsFromStatement();
-  return CountRows(has);
+  return has;
 }
 
 void TSQLiteQuery::InternalClose() {
@@ -631,7 +610,7 @@ void TSQLiteQuery::MasterChanged() {
     sqlite3_clear_bindings(FStmt);
     BindParams();
     FKnownCount = -1;
-    has = CountRows(Restart());
+    has = Restart();
   } catch (const Exception&) {
     // A detail that cannot follow its master must not break the master's
     // navigation: it closes, and opening it again reports the error.

@@ -151,15 +151,6 @@ class TSQLiteQuery : public TDataSet {
   // benchmarks check how often a dataset is re-read).
   int GetExecuteCount() const { return FExecuteCount; }
 
-  // When set, the query learns its count when it opens (and when it follows
-  // a new master record), so that RecordCount is exact from the first row
-  // on: SQLite counts the rows of the statement with the same parameters
-  // ("SELECT count(*) FROM (...)"), which for a plain query does not read
-  // the rows. A statement that cannot be counted that way is walked to its
-  // end and run again, as Last and First would do. Off by default.
-  bool GetCountOnOpen() const { return FCountOnOpen; }
-  void SetCountOnOpen(bool Value) { FCountOnOpen = Value; }
-
  protected:
   friend class TSQLiteConnection;
   bool InternalOpen() override;
@@ -185,11 +176,7 @@ class TSQLiteQuery : public TDataSet {
     std::string Bytes;  // text (UTF-8) or blob
   };
   void Prepare();
-  void BindParams() { BindParamsTo(FStmt); }
-  void BindParamsTo(sqlite3_stmt* Stmt);
-  // With CountOnOpen, after the statement ran from its start: learns the
-  // count and leaves the cursor on the first row; answers whether there is one.
-  bool CountRows(bool HasFirst);
+  void BindParams();
   // Steps once; true when a row was read into FRow (else the previous row stays).
   bool Step();
   // Runs the statement from its start; true when there is a first row.
@@ -208,7 +195,6 @@ class TSQLiteQuery : public TDataSet {
   int64_t FRowIndex = -1;     // 0-based index of the row in FRow
   int64_t FKnownCount = -1;   // set when the end was reached
   int FExecuteCount = 0;
-  bool FCountOnOpen = false;
 };
 
 // Parses the date and time forms listed above; false when Text is none of them.

@@ -53,9 +53,6 @@ TExampleSQLiteProvider::TExampleSQLiteProvider(const std::string& DbPath)
     auto query = std::make_unique<TSQLiteQuery>();
     query->SetConnection(FConnection.get());
     query->SetSQLText(DataQuery);
-    // The query counts its rows when it opens, so the generator need not walk
-    // every query to its end first to learn how many records it has.
-    query->SetCountOnOpen(true);
     DataSet = query.release();
     DestroyAfterUse = true;
   };

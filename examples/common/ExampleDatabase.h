@@ -34,9 +34,6 @@ class TExampleSQLiteProvider : public zk::TZKReportDBDataProvider {
 
   zk::TSQLiteConnection& GetConnection() { return *FConnection; }
 
-  // Its queries know their counts as soon as they are open.
-  bool SupportsRecordCountByDefault() override { return true; }
-
  private:
   std::unique_ptr<zk::TSQLiteConnection> FConnection;
 };

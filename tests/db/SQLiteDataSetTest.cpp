@@ -200,58 +200,6 @@ TEST_F(SQLiteFile, CursorStreamsAndLearnsItsCountAtTheEnd) {
   EXPECT_THROW(q->MoveBy(-1), EDatabaseError);
 }
 
-// With CountOnOpen the count is there from the first row on, without a walk
-// for a plain query; a statement SQLite cannot count over is walked and run
-// again, as Last and First would do.
-TEST_F(SQLiteFile, CountOnOpenKnowsTheCountFromTheFirstRow) {
-  Conn.ExecSQL(u"CREATE TABLE t(a INTEGER)");
-  Conn.ExecSQL(u"WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 50) INSERT INTO t SELECT x FROM c");
-  struct TCase {
-    const char16_t* SQL;
-    int64_t Count;
-    int Executions;
-    int64_t First;
-  } cases[] = {
-      {u"SELECT a FROM t ORDER BY a", 50, 1, 1},
-      {u"SELECT a FROM t WHERE a > ? ORDER BY a DESC -- a comment at the end", 30, 1, 50},
-      {u"SELECT a FROM t WHERE a > 100", 0, 1, -1},
-      {u"SELECT a FROM t ORDER BY a LIMIT 7", 7, 1, 1},
-      {u"PRAGMA table_info(t)", 1, 2, -1},
-  };
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(UTF8Encode(c.SQL));
-    auto q = Query(c.SQL);
-    q->GetParams().SetParam(u"1", Variant(int64_t(20)));
-    q->SetCountOnOpen(true);
-    q->Open();
-    EXPECT_EQ(q->GetRecordCount(), c.Count);
-    EXPECT_EQ(q->GetExecuteCount(), c.Executions);
-    EXPECT_EQ(q->Eof(), c.Count == 0);
-    if (c.First >= 0) EXPECT_EQ(q->GetFields(0)->GetAsInteger(), c.First);
-    int64_t rows = 0;
-    for (; !q->Eof(); q->Next()) ++rows;
-    EXPECT_EQ(rows, c.Count);
-  }
-}
-
-TEST_F(SQLiteFile, CountOnOpenFollowsTheMasterRecord) {
-  Conn.ExecSQL(u"CREATE TABLE customers(id TEXT)");
-  Conn.ExecSQL(u"CREATE TABLE orders(customer_id TEXT, item TEXT)");
-  Conn.ExecSQL(u"INSERT INTO customers VALUES ('a'), ('b'), ('c')");
-  Conn.ExecSQL(u"INSERT INTO orders VALUES ('a', 'pen'), ('a', 'ink'), ('b', 'cup')");
-  auto master = Query(u"SELECT id FROM customers ORDER BY rowid");
-  TDataSource src;
-  src.SetDataSet(master.get());
-  auto detail = Query(u"SELECT item FROM orders WHERE customer_id = :id ORDER BY rowid");
-  detail->SetMasterSource(&src);
-  detail->SetCountOnOpen(true);
-  master->Open();
-  detail->Open();
-  std::vector<int64_t> counts;
-  for (; !master->Eof(); master->Next()) counts.push_back(detail->GetRecordCount());
-  EXPECT_EQ(counts, (std::vector<int64_t>{2, 1, 0}));
-}
-
 TEST_F(SQLiteFile, FieldsSurviveCloseAndOpen) {
   Conn.ExecSQL(u"CREATE TABLE t(a INTEGER)");
   auto q = Query(u"SELECT a FROM t");
