@@ -140,17 +140,17 @@ void* MapSlab() {
     if (aligned > base) munmap(base, static_cast<std::size_t>(aligned - base));
     char* end = aligned + size;
     if (base + size + kSlabSize > end) munmap(end, static_cast<std::size_t>(base + size + kSlabSize - end));
-#ifdef MADV_POPULATE_WRITE
-    // The region's pages are made present in one step rather than by a fault
-    // for each page as the slabs fill; a system without it faults them in.
-    madvise(aligned, size, MADV_POPULATE_WRITE);
-#endif
     RegionNext = aligned;
     RegionLeft = kRegionSlabs;
   }
   void* s = RegionNext;
   RegionNext += kSlabSize;
   --RegionLeft;
+#ifdef MADV_POPULATE_WRITE
+  // The slab's pages are made present in one step rather than by a fault for
+  // each page as its blocks are handed out; a system without it faults them in.
+  madvise(s, kSlabSize, MADV_POPULATE_WRITE);
+#endif
   return s;
 }
 
