@@ -10,6 +10,7 @@
 #include <map>
 #include <unordered_map>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "rtl/SysUtils.h"
@@ -29,6 +30,35 @@ namespace {
 // The most bytes one UTF-16 unit becomes when escaped ("&#xFFFD;").
 constexpr size_t kMaxEscapedPerUnit = 8;
 
+// What each ASCII character becomes, padded to 8 bytes so that it is
+// copied in one move: itself, an entity, or (control characters other than
+// tab, which have no place in HTML text) U+FFFD.
+struct TAsciiEscapes {
+  char Bytes[128][kMaxEscapedPerUnit];
+  uint8_t Len[128];
+};
+constexpr TAsciiEscapes kAsciiEscapes = [] {
+  TAsciiEscapes t{};
+  auto set = [&t](int C, const char* Text) {
+    uint8_t n = 0;
+    for (; Text[n]; ++n) t.Bytes[C][n] = Text[n];
+    t.Len[C] = n;
+  };
+  for (int c = 0; c < 128; ++c) {
+    t.Bytes[c][0] = static_cast<char>(c);
+    t.Len[c] = 1;
+  }
+  for (int c = 0; c < 0x20; ++c)
+    if (c != '\t') set(c, "&#xFFFD;");
+  set(0x7F, "&#xFFFD;");
+  set('&', "&amp;");
+  set('<', "&lt;");
+  set('>', "&gt;");
+  set('"', "&quot;");
+  set('\'', "&#39;");
+  return t;
+}();
+
 // Writes S[I..End) escaped for HTML content and attribute values, as UTF-8,
 // at Out (room for kMaxEscapedPerUnit bytes per unit and one unit more); a
 // surrogate pair that starts before End is taken whole. Answers the end of
@@ -38,35 +68,15 @@ char* EscapeHTMLTo(char* Out, UnicodeStringView S, size_t& I, size_t End) {
     std::memcpy(Out, Text, Len);
     Out += Len;
   };
-  // What an ASCII character becomes: 0 itself, else the number of its
-  // replacement (control characters other than tab have no place in HTML
-  // text).
-  static constexpr auto kAscii = [] {
-    std::array<uint8_t, 128> t{};
-    for (int c = 0; c < 0x20; ++c) t[c] = 6;
-    t[u'\t'] = 0;
-    t[0x7F] = 6;
-    t[u'&'] = 1;
-    t[u'<'] = 2;
-    t[u'>'] = 3;
-    t[u'"'] = 4;
-    t[u'\''] = 5;
-    return t;
-  }();
   const size_t n = S.size();
   size_t i = I;
   for (; i < End; ++i) {
     uint32_t c = S[i];
-    if (c < 0x80) {
-      switch (kAscii[c]) {
-        case 0: *Out++ = static_cast<char>(c); break;
-        case 1: put("&amp;", 5); break;
-        case 2: put("&lt;", 4); break;
-        case 3: put("&gt;", 4); break;
-        case 4: put("&quot;", 6); break;
-        case 5: put("&#39;", 5); break;
-        default: put("&#xFFFD;", 8); break;
-      }
+    if (c < 0x80) [[likely]] {
+      // Each unit has room for kMaxEscapedPerUnit bytes: the whole padded
+      // entry is copied, and only its length counts.
+      std::memcpy(Out, kAsciiEscapes.Bytes[c], kMaxEscapedPerUnit);
+      Out += kAsciiEscapes.Len[c];
       continue;
     }
     if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && S[i + 1] >= 0xDC00 && S[i + 1] <= 0xDFFF) {
@@ -292,8 +302,10 @@ struct TCellKey {
   uint8_t Sides = 0;           // visible borders, one bit per side
   uint8_t VAlign = 0xFF;       // 0xFF: the default alignment
   bool HasBackground = false;
-  bool operator==(const TCellKey&) const = default;
+  uint8_t Unused = 0;          // no padding: keys compare as bytes
+  bool operator==(const TCellKey& O) const { return std::memcmp(this, &O, sizeof *this) == 0; }
 };
+static_assert(sizeof(TCellKey) == 28 && std::has_unique_object_representations_v<TCellKey>);
 
 struct TCellKeyHash {
   size_t operator()(const TCellKey& K) const noexcept {
@@ -395,6 +407,11 @@ class THTMLWriter {
       : FRoot(Root), FSave(SavingData), FOut(Stream) {
     FStyle = Root.GetZKStyle();
     FUnits = FStyle ? FStyle->GetUnits() : zkstuPixels;
+    if (FStyle) {
+      const TZKTextStyles& ts = FStyle->GetTextStyles();
+      FJumpStyles.resize(static_cast<size_t>(ts.Count()));
+      for (int i = 0; i < ts.Count(); ++i) FJumpStyles[static_cast<size_t>(i)] = ts[i]->GetJump();
+    }
   }
   void WritePage();
 
@@ -436,6 +453,9 @@ class THTMLWriter {
   TZKHTMLSavingData& FSave;
   TZKStyle* FStyle = nullptr;
   TZKStyleUnits FUnits = zkstuPixels;
+  // Which text styles are jump styles (their text is a link), by number:
+  // asked for every text item, and the styles do not change while saving.
+  std::vector<uint8_t> FJumpStyles;
 
   TOutBuffer FOut;
   // Cells share the classes of their styles, so a long table does not repeat
@@ -449,7 +469,12 @@ class THTMLWriter {
   // The classes the first pass found for the cells of each table, tables in
   // the order they start (an outer one before those in its cells), cells row
   // by row: the page takes them from here instead of working them out again.
-  // Two bytes a cell; a table with a class number past them keeps none.
+  // Two bytes a cell: the class number, and kCellMarkup when the cell spans
+  // rows or columns or has a hint (the page need not look at the settings
+  // of the other cells again); a table with a class number past them keeps
+  // none.
+  static constexpr uint16_t kCellMarkup = 0x8000;
+  static constexpr int kMaxKeptClass = kCellMarkup - 1;
   struct TTableClasses {
     const TZKTableItemInfo* Table;
     std::vector<uint16_t> Classes;
@@ -619,18 +644,28 @@ void THTMLWriter::CollectCellClasses(TCustomZKData& Data) {
     const TTableInfo info = TableInfo(*t);
     const size_t entry = FTableClasses.size();
     FTableClasses.push_back({t, {}, true});
-    FTableClasses[entry].Classes.reserve(static_cast<size_t>(t->GetRowCount()) * static_cast<size_t>(t->GetColCount()));
-    for (int r = 0; r < t->GetRowCount(); ++r) {
-      for (int c = 0; c < t->GetColCount(); ++c)
+    const int rows = t->GetRowCount(), cols = t->GetColCount();
+    FTableClasses[entry].Classes.reserve(static_cast<size_t>(rows) * static_cast<size_t>(cols));
+    for (int r = 0; r < rows; ++r) {
+      for (int c = 0; c < cols; ++c)
         if (TZKTableCellData* cell = t->GetCells(r, c)) {
           const int k = CellClass(CellKey(info, *cell));
           TTableClasses& e = FTableClasses[entry];
-          if (k > 0xFFFF && e.Whole) {
+          if (k > kMaxKeptClass && e.Whole) {
             e.Whole = false;
             std::vector<uint16_t>().swap(e.Classes);
           }
-          if (e.Whole) e.Classes.push_back(static_cast<uint16_t>(k));
-          CollectCellClasses(*cell);
+          if (e.Whole) {
+            const bool markup = cell->GetColSpan() > 1 || cell->GetRowSpan() > 1 || !cell->GetHint().empty();
+            e.Classes.push_back(static_cast<uint16_t>(k | (markup ? kCellMarkup : 0)));
+          }
+          // Only a cell with an item other than text can hold a table.
+          const int items = cell->GetItemCount();
+          for (int i = 0; i < items; ++i)
+            if (cell->GetItem(i)->GetStyleNo() < 0) {
+              CollectCellClasses(*cell);
+              break;
+            }
         }
     }
   }
@@ -783,9 +818,9 @@ void THTMLWriter::Item(TCustomZKData& Data, int ItemNo, TCustomZKItemInfo* It) {
   }
   const int styleNo = it->GetStyleNo();
   if (styleNo >= 0) {
-    const TZKTextStyle* ts = FStyle && FStyle->GetTextStyles().IsValidIndex(styleNo) ? FStyle->GetTextStyles()[styleNo] : nullptr;
     // A target of an unsafe kind (a script, for one) keeps its text without the link.
-    const bool link = ts && ts->GetJump() && !it->GetTarget().empty() && ZKIsSafeLinkTarget(it->GetTarget());
+    const bool link = static_cast<size_t>(styleNo) < FJumpStyles.size() && FJumpStyles[static_cast<size_t>(styleNo)] &&
+                      !it->GetTarget().empty() && ZKIsSafeLinkTarget(it->GetTarget());
     {
       char* p = FOut.At(40);
       p = link ? TOutBuffer::Lit(p, "<a class=\"ts") : TOutBuffer::Lit(p, "<span class=\"ts");
@@ -850,7 +885,8 @@ void THTMLWriter::Table(TZKTableItemInfo& T, const std::string& ExtraCSS) {
   // A column's width is the room of its cells' content; a browser's column
   // holds the cells' padding and borders as well.
   const TZKStyleLength box = 2 * (T.GetCellHPadding() + std::max<TZKStyleLength>(0, T.GetCellBorderWidth()));
-  for (int c = 0; c < T.GetColCount(); ++c) {
+  const int rows = T.GetRowCount(), cols = T.GetColCount();
+  for (int c = 0; c < cols; ++c) {
     const TZKStyleLength w = T.GetColWidth(c);
     if (w > 0) {
       Put("<col style=\"width:");
@@ -871,7 +907,7 @@ void THTMLWriter::Table(TZKTableItemInfo& T, const std::string& ExtraCSS) {
   }
   size_t cellNo = 0;
   std::string location, position;
-  for (int r = 0; r < T.GetRowCount(); ++r) {
+  for (int r = 0; r < rows; ++r) {
     const TZKStyleLength h = T.GetRowHeight(r);
     if (h > 0) {
       Put("<tr style=\"height:");
@@ -880,19 +916,27 @@ void THTMLWriter::Table(TZKTableItemInfo& T, const std::string& ExtraCSS) {
     } else {
       Put("<tr>");
     }
-    for (int c = 0; c < T.GetColCount(); ++c) {
+    for (int c = 0; c < cols; ++c) {
       TZKTableCellData* cell = T.GetCells(r, c);
       if (!cell) continue;  // covered by a merged cell
-      const int cls = known && cellNo < known->size() ? static_cast<int>((*known)[cellNo]) : CellClass(CellKey(info, *cell));
+      int cls;
+      bool markup = true;  // spans and hint to look at
+      if (known && cellNo < known->size()) {
+        const uint16_t v = (*known)[cellNo];
+        cls = v & kMaxKeptClass;
+        markup = (v & kCellMarkup) != 0;
+      } else {
+        cls = CellClass(CellKey(info, *cell));
+      }
       ++cellNo;
       char* p = FOut.At(100);
       p = TOutBuffer::Lit(p, "<td");
-      if (cell->GetColSpan() > 1) {
+      if (markup && cell->GetColSpan() > 1) {
         p = TOutBuffer::Lit(p, " colspan=\"");
         p = TOutBuffer::Num(p, cell->GetColSpan());
         p = TOutBuffer::Lit(p, "\"");
       }
-      if (cell->GetRowSpan() > 1) {
+      if (markup && cell->GetRowSpan() > 1) {
         p = TOutBuffer::Lit(p, " rowspan=\"");
         p = TOutBuffer::Num(p, cell->GetRowSpan());
         p = TOutBuffer::Lit(p, "\"");
@@ -911,7 +955,7 @@ void THTMLWriter::Table(TZKTableItemInfo& T, const std::string& ExtraCSS) {
         }
         Put("\"");
       }
-      if (!cell->GetHint().empty()) {
+      if (markup && !cell->GetHint().empty()) {
         Put(" title=\"");
         PutEscaped(cell->GetHint());
         Put("\"");
