@@ -21,6 +21,7 @@
 
 #include "fmx/Bitmap.h"
 #include "rtl/Stream.h"
+#include "rtl/SysUtils.h"
 #include "scrivane/DocumentFiles.h"
 #include "scrivane/HTMLExport.h"
 #include "scrivane/Scrivane.h"
@@ -124,6 +125,24 @@ TEST_F(DocumentFiles, AFailedSaveLeavesThePreviousFileAndNoTemporaryFile) {
     EXPECT_EQ(Files(), std::vector<std::string>{f.Name});
     std::filesystem::remove(path);
   }
+}
+
+// A long page goes to its file a block at a time as it is made; a write
+// that fails after the first blocks is reported the same way, and leaves the
+// same: the previous file and no temporary one.
+TEST_F(DocumentFiles, AnHTMLPageThatFailsAfterItsFirstBlocksLeavesThePreviousFile) {
+  for (int i = 0; i < 20000; ++i) Doc.GetZKData()->AddNLW(u"Row " + IntToStr(i) + u" of a long report", 0, 0);
+  const std::string path = Dir + "/report.html";
+  {
+    std::ofstream old(path, std::ios::binary);
+    old << "the previous good report";
+  }
+  const std::string msg =
+      SaveWithFileSizeLimit([&] { SaveHTML(Doc, UTF8ToString(path), u"Report", true); }, 300 * 1024);
+  EXPECT_EQ(msg.rfind("Cannot write file \"" + path + "\". ", 0), 0u) << msg;
+  EXPECT_NE(msg.find(std::strerror(EFBIG)), std::string::npos) << msg;
+  EXPECT_EQ(Read(path), "the previous good report");
+  EXPECT_EQ(Files(), std::vector<std::string>{"report.html"});
 }
 
 TEST_F(DocumentFiles, ASuccessfulSaveReplacesTheFileWhole) {

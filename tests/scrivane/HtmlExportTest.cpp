@@ -174,20 +174,47 @@ TEST_F(HtmlExportTest, PicturesAsDataURIsOrFilesBeside) {
 
 // The page goes into its file as it is made; a save that fails half-way
 // (here its picture cannot be written) leaves the previous page as it was
-// and no partial file beside it.
+// and no partial file beside it: also when blocks of a long page before the
+// picture are in the temporary file already.
 TEST_F(HtmlExportTest, AFailedSaveLeavesThePreviousPage) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("zk_html_failed_save_" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir / "page_img1.png");  // a folder where the picture would go
-  std::ofstream(dir / "page.html") << "previous";
-  EXPECT_THROW(SaveHTML(Doc, U((dir / "page.html").string()), u"t"), Exception);
-  std::ifstream in(dir / "page.html");
-  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "previous");
-  int files = 0;
-  for (const auto& e : std::filesystem::directory_iterator(dir)) files += e.is_regular_file();
-  EXPECT_EQ(files, 1);
-  std::filesystem::remove_all(dir);
+  for (const int leading : {0, 5000}) {
+    SCOPED_TRACE(leading);
+    std::unique_ptr<TZKStyle> style = MakeStyle();
+    TCustomScrivane doc;
+    doc.SetStyle(style.get());
+    for (int i = 0; i < leading; ++i) doc.GetZKData()->AddNLW(u"A paragraph before the picture", 0, 0);
+    BuildSample(doc, *style);
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("zk_html_failed_save_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "page_img1.png");  // a folder where the picture would go
+    std::ofstream(dir / "page.html") << "previous";
+    EXPECT_THROW(SaveHTML(doc, U((dir / "page.html").string()), u"t"), Exception);
+    std::ifstream in(dir / "page.html");
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "previous");
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) files += e.is_regular_file();
+    EXPECT_EQ(files, 1);
+    std::filesystem::remove_all(dir);
+  }
+}
+
+// A page of many blocks in a file holds the same bytes as the page written
+// to a stream.
+TEST_F(HtmlExportTest, ALongPageInAFileIsThePageOfTheStream) {
+  for (int i = 0; i < 20000; ++i) Doc.GetZKData()->AddNLW(u"Row " + IntToStr(i) + u" <of> a long report", i % 3, 0);
+  TZKHTMLSavingData sd;
+  sd.Title = u"Long";
+  sd.ImagesAsDataURIs = true;
+  const std::string expected = Html(Doc, sd);
+  ASSERT_GT(expected.size(), 1024u * 1024u);
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("zk_html_long_page_" + std::to_string(::getpid()) + ".html");
+  SaveHTML(Doc, U(path.string()), u"Long", true);
+  std::ifstream in(path, std::ios::binary);
+  const std::string page((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_TRUE(page == expected) << page.size() << " bytes against " << expected.size();
+  std::filesystem::remove(path);
 }
 
 TEST_F(HtmlExportTest, PageBreaksAreCSS) {
