@@ -13,6 +13,10 @@
 #include <type_traits>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "rtl/SysUtils.h"
 #include "scrivane/DocExport.h"
 #include "scrivane/GraphicHandler.h"
@@ -70,6 +74,27 @@ char* EscapeHTMLTo(char* Out, UnicodeStringView S, size_t& I, size_t End) {
   };
   const size_t n = S.size();
   size_t i = I;
+#if defined(__SSE2__)
+  // Eight units at a time while they are all printable ASCII that needs no
+  // entity: they become their eight bytes.
+  {
+    const __m128i low = _mm_set1_epi16(0x20), high = _mm_set1_epi16(0x7E), amp = _mm_set1_epi16('&'),
+                  lt = _mm_set1_epi16('<'), gt = _mm_set1_epi16('>'), quot = _mm_set1_epi16('"'),
+                  apos = _mm_set1_epi16('\'');
+    while (i + 8 <= End) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(S.data() + i));
+      // Units from 0x8000 up compare as negative, so below 0x20: not plain either.
+      __m128i bad = _mm_or_si128(_mm_cmplt_epi16(v, low), _mm_cmpgt_epi16(v, high));
+      bad = _mm_or_si128(bad, _mm_or_si128(_mm_cmpeq_epi16(v, amp), _mm_cmpeq_epi16(v, lt)));
+      bad = _mm_or_si128(bad, _mm_or_si128(_mm_cmpeq_epi16(v, gt), _mm_cmpeq_epi16(v, quot)));
+      bad = _mm_or_si128(bad, _mm_cmpeq_epi16(v, apos));
+      if (_mm_movemask_epi8(bad) != 0) break;
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(Out), _mm_packus_epi16(v, v));
+      Out += 8;
+      i += 8;
+    }
+  }
+#endif
   for (; i < End; ++i) {
     uint32_t c = S[i];
     if (c < 0x80) [[likely]] {

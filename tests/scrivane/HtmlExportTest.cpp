@@ -392,6 +392,50 @@ TEST(HtmlEscapeTest, LongTextsEscapeWholeOnTheirOwn) {
   EXPECT_EQ(ZKHTMLEscape(text), expected);
 }
 
+// Every code unit outside a surrogate pair, at any place among plain ASCII
+// (the escaper takes runs of plain ASCII several units at a time), becomes
+// what the rules make of it: an entity for & < > " ', U+FFFD's entity for
+// control characters but tab and for noncharacters, U+FFFD for a lone
+// surrogate, else its UTF-8.
+TEST(HtmlEscapeTest, EveryUnitIsEscapedTheSameWhereverItStands) {
+  auto expect = [](uint32_t C) -> std::string {
+    switch (C) {
+      case '&': return "&amp;";
+      case '<': return "&lt;";
+      case '>': return "&gt;";
+      case '"': return "&quot;";
+      case '\'': return "&#39;";
+      default: break;
+    }
+    if ((C < 0x20 && C != '\t') || C == 0x7F || (C >= 0xFDD0 && C <= 0xFDEF) || C >= 0xFFFE) return "&#xFFFD;";
+    if (C >= 0xD800 && C <= 0xDFFF) C = 0xFFFD;
+    std::string out;
+    if (C < 0x80) {
+      out += static_cast<char>(C);
+    } else if (C < 0x800) {
+      out += static_cast<char>(0xC0 | (C >> 6));
+      out += static_cast<char>(0x80 | (C & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (C >> 12));
+      out += static_cast<char>(0x80 | ((C >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (C & 0x3F));
+    }
+    return out;
+  };
+  for (const size_t at : {size_t{0}, size_t{3}, size_t{7}, size_t{8}, size_t{12}, size_t{16}}) {
+    for (uint32_t c = 0; c <= 0xFFFF; ++c) {
+      UnicodeString text(17, u'a');
+      text[at] = static_cast<char16_t>(c);
+      const std::string got = ZKHTMLEscape(text);
+      const std::string want = std::string(at, 'a') + expect(c) + std::string(16 - at, 'a');
+      if (got != want) {
+        ADD_FAILURE() << "unit " << c << " at " << at << ": " << got;
+        return;
+      }
+    }
+  }
+}
+
 TEST(HtmlEscapeTest, TextAttributesAndCSSStringsAreEscaped) {
   EXPECT_EQ(ZKHTMLEscape(u"<a href='x'>&\"</a>\u0001\t"), "&lt;a href=&#39;x&#39;&gt;&amp;&quot;&lt;/a&gt;&#xFFFD;\t");
   // Noncharacters, like control characters, are not HTML text; their
