@@ -719,6 +719,23 @@ void THTMLWriter::Document(TCustomZKData& Data) {
 void THTMLWriter::Paragraph(TCustomZKData& Data, int First, int Last, std::vector<TOpenList>& Lists) {
   // Hidden items are not shown; a paragraph of hidden items is left out.
   TCustomZKItemInfo* const firstItem = Data.GetItem(First);
+  if (First == Last && firstItem->GetStyleNo() >= 0) {
+    // The common paragraph, one text item, the short way (the same markup
+    // as below).
+    const TZKItemOptions options = firstItem->GetItemOptions();
+    if (options.Contains(zkioHidden)) return;
+    if (!options.Contains(zkioPageBreakBefore)) {
+      if (!Lists.empty()) CloseLists(Lists, 0);
+      char* p = FOut.At(40);
+      p = TOutBuffer::Lit(p, "<p class=\"ps");
+      p = TOutBuffer::Num(p, firstItem->GetParaNo());
+      FOut.Done(TOutBuffer::Lit(p, "\">"));
+      const bool empty = firstItem->GetItemText().empty();
+      Item(Data, First, firstItem);
+      Put(empty ? std::string_view("<br></p>\n") : std::string_view("</p>\n"));
+      return;
+    }
+  }
   bool visible = !firstItem->GetHidden();
   for (int i = First + 1; i <= Last && !visible; ++i) visible = !Data.GetItem(i)->GetHidden();
   if (!visible) return;

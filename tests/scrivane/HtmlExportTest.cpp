@@ -113,6 +113,37 @@ TEST_F(HtmlExportTest, ListsNestByLevelWithTheirOwnMarkers) {
             "<li class=\"ps0\" style=\"list-style-type:&#39;\\2022  &#39;;font-family:sans-serif;font-size:10pt;color:#000000;\"><span class=\"ts0\">Bullet</span></li></ul>\n");
 }
 
+// Paragraphs of one text item in all their kinds: after a list, empty,
+// hidden, after a page break, and beside paragraphs of several items.
+TEST(HtmlParagraphTest, ParagraphsOfOneTextItem) {
+  std::unique_ptr<TZKStyle> st = MakeStyle();
+  TCustomScrivane doc;
+  doc.SetStyle(st.get());
+  TCustomZKData& d = *doc.GetZKData();
+  d.AddListMarker(1, 0, 0);
+  d.AddNLW(u"Bullet", 0, -1);
+  d.AddNLW(u"After the list", 1, 1);
+  d.AddNLW(u"", 0, 0);
+  d.AddNLW(u"hidden", 0, 0)->SetHidden(true);
+  d.AddNLW(u"New page", 2, 0)->SetPageBreakBefore(true);
+  d.AddNLW(u"Two ", 0, 0);
+  d.AddNLW(u"items", 1, -1);
+  d.AddNLW(u"Last", 0, 1);
+  TZKHTMLSavingData sd;
+  const std::string h = Html(doc, sd);
+  const size_t body = h.find("<body>\n");
+  ASSERT_NE(body, std::string::npos);
+  EXPECT_EQ(h.substr(body + 7),
+            "<ul>\n<li class=\"ps0\" style=\"list-style-type:&#39;\\2022  &#39;;font-family:sans-serif;font-size:10pt;"
+            "color:#000000;\"><span class=\"ts0\">Bullet</span></li></ul>\n"
+            "<p class=\"ps1\"><span class=\"ts1\">After the list</span></p>\n"
+            "<p class=\"ps0\"><span class=\"ts0\"></span><br></p>\n"
+            "<p class=\"ps0\" style=\"break-before:page;page-break-before:always;\"><span class=\"ts2\">New page</span></p>\n"
+            "<p class=\"ps0\"><span class=\"ts0\">Two </span><span class=\"ts1\">items</span></p>\n"
+            "<p class=\"ps1\"><span class=\"ts0\">Last</span></p>\n"
+            "</body>\n</html>\n");
+}
+
 TEST_F(HtmlExportTest, TablesKeepMergesWidthsAndBackgrounds) {
   TZKHTMLSavingData sd;
   const std::string h = Html(Doc, sd);
