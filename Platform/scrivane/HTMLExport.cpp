@@ -331,6 +331,8 @@ struct TCellKey {
   bool operator==(const TCellKey& O) const { return std::memcmp(this, &O, sizeof *this) == 0; }
 };
 static_assert(sizeof(TCellKey) == 28 && std::has_unique_object_representations_v<TCellKey>);
+static_assert(TZKBorderSides({zkbsdLeft}).Bits() == 1 && TZKBorderSides({zkbsdTop}).Bits() == 2 &&
+              TZKBorderSides({zkbsdRight}).Bits() == 4 && TZKBorderSides({zkbsdBottom}).Bits() == 8);
 
 struct TCellKeyHash {
   size_t operator()(const TCellKey& K) const noexcept {
@@ -538,8 +540,8 @@ TCellKey THTMLWriter::CellKey(const TTableInfo& Info, const TZKTableCellData& Ce
   if (Info.Borders && bc != 0) {
     k.BorderWidth = Info.BorderWidth;
     k.Border = bc;
-    for (int side = 0; side < 4; ++side)
-      if (Cell.GetVisibleBorder(static_cast<TZKBorderSide>(side))) k.Sides |= uint8_t(1u << side);
+    // One bit per side, the side's number its place.
+    k.Sides = static_cast<uint8_t>(Cell.GetVisibleBorders().Bits() & 0xF);
   }
   if (Cell.GetVAlign() != zkcvaDefault) k.VAlign = static_cast<uint8_t>(Cell.GetVAlign() & 3);
   if (Cell.GetBestWidth() > 0) k.Width = TZKStyle::GetAsPixelsEx(Cell.GetBestWidth(), FUnits);
@@ -732,7 +734,8 @@ void THTMLWriter::Paragraph(TCustomZKData& Data, int First, int Last, std::vecto
       FOut.Done(TOutBuffer::Lit(p, "\">"));
       const bool empty = firstItem->GetItemText().empty();
       Item(Data, First, firstItem);
-      Put(empty ? std::string_view("<br></p>\n") : std::string_view("</p>\n"));
+      if (empty) Put("<br></p>\n");
+      else Put("</p>\n");
       return;
     }
   }
@@ -881,7 +884,8 @@ void THTMLWriter::Item(TCustomZKData& Data, int ItemNo, TCustomZKItemInfo* It) {
     }
     Put(">");
     PutEscaped(it->GetItemText());
-    Put(link ? "</a>" : "</span>");
+    if (link) Put("</a>");
+    else Put("</span>");
     return;
   }
   if (auto* tab = ObjectAs<TZKTabItemInfo>(it)) {

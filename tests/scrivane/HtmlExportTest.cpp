@@ -144,6 +144,35 @@ TEST(HtmlParagraphTest, ParagraphsOfOneTextItem) {
             "</body>\n</html>\n");
 }
 
+// Each side of a cell's border is drawn or not on its own; cells that
+// differ in one side get classes of their own.
+TEST(HtmlTableTest, CellBorderSidesOneByOne) {
+  std::unique_ptr<TZKStyle> st = MakeStyle();
+  TCustomScrivane doc;
+  doc.SetStyle(st.get());
+  TCustomZKData& d = *doc.GetZKData();
+  auto t = TZKTableItemInfo::CreateEx(1, 5, &d);
+  t->SetCellBorderWidth(1);
+  t->SetCellBorderColor(0xFF102030);
+  const TZKBorderSide sides[] = {zkbsdLeft, zkbsdTop, zkbsdRight, zkbsdBottom};
+  for (int c = 1; c < 5; ++c) t->GetCells(0, c)->SetVisibleBorder(sides[c - 1], false);
+  d.AddItem(u"", std::move(t));
+  TZKHTMLSavingData sd;
+  const std::string h = Html(doc, sd);
+  const std::string on = "1px solid #102030";
+  const char* names[] = {"left", "top", "right", "bottom"};
+  for (int k = 0; k < 5; ++k) {
+    std::string rule = "td.cs" + std::to_string(k) + "{padding:";
+    const size_t at = h.find(rule);
+    ASSERT_NE(at, std::string::npos) << k;
+    std::string borders;
+    for (int side = 0; side < 4; ++side)
+      borders += std::string("border-") + names[side] + ":" + (k == side + 1 ? "none" : on) + ";";
+    EXPECT_NE(h.substr(at, h.find('}', at) - at).find(borders), std::string::npos) << k << ": " << h.substr(at, 200);
+    EXPECT_NE(h.find("<td class=\"cs" + std::to_string(k) + "\">"), std::string::npos) << k;
+  }
+}
+
 TEST_F(HtmlExportTest, TablesKeepMergesWidthsAndBackgrounds) {
   TZKHTMLSavingData sd;
   const std::string h = Html(Doc, sd);
