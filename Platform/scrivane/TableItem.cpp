@@ -247,18 +247,10 @@ void TZKTableItemInfo::CheckCol(int Col) const {
   if (Col < 0 || Col >= FColCount) IndexError(Col);
 }
 
-const TZKTableItemInfo::TSlot& TZKTableItemInfo::Slot(int Row, int Col) const {
-  return FRows[static_cast<size_t>(Row)].Slots[static_cast<size_t>(Col)];
-}
-
-TZKTableItemInfo::TSlot& TZKTableItemInfo::Slot(int Row, int Col) {
-  return FRows[static_cast<size_t>(Row)].Slots[static_cast<size_t>(Col)];
-}
-
-TZKTableCellData* TZKTableItemInfo::GetCells(int Row, int Col) const {
+void TZKTableItemInfo::CellIndexError(int Row, int Col) const {
   CheckRow(Row);
   CheckCol(Col);
-  return Slot(Row, Col).Cell();
+  IndexError(Col);
 }
 
 TZKTableCellData* TZKTableItemInfo::GetMainCell(int Row, int Col, int& MRow, int& MCol) const {

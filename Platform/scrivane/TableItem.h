@@ -585,10 +585,14 @@ class TZKTableItemInfo : public TCustomZKItemInfo {
   std::unique_ptr<TZKTableCellData> NewCell(TZKTableCellData* AttributesFrom);
   std::unique_ptr<TZKTableCellData> CreateCellObject();
   std::unique_ptr<TZKTableCellData> CreateCellObject(const TZKTableCellDataClass& Cls);
-  const TSlot& Slot(int Row, int Col) const;
-  TSlot& Slot(int Row, int Col);
+  const TSlot& Slot(int Row, int Col) const {
+    return FRows[static_cast<size_t>(Row)].Slots[static_cast<size_t>(Col)];
+  }
+  TSlot& Slot(int Row, int Col) { return FRows[static_cast<size_t>(Row)].Slots[static_cast<size_t>(Col)]; }
   void CheckRow(int Row) const;
   void CheckCol(int Col) const;
+  // Raises the error of CheckRow or CheckCol for a position outside the grid.
+  [[noreturn]] void CellIndexError(int Row, int Col) const;
   // Marks the positions covered by the cell at (Row, Col).
   void Cover(int Row, int Col);
   void CheckGridSize(int64_t Rows, int64_t Cols) const;
@@ -617,5 +621,12 @@ class TZKTableItemInfo : public TCustomZKItemInfo {
   int FSelRow = -1, FSelCol = -1, FSelRowCount = 0, FSelColCount = 0;
   std::unique_ptr<TZKTableItemFormattingInfo> FFormatting;
 };
+
+// Checked in place: a table's cells are read in many inner loops.
+inline TZKTableCellData* TZKTableItemInfo::GetCells(int Row, int Col) const {
+  if (static_cast<size_t>(Row) >= FRows.size() || static_cast<unsigned>(Col) >= static_cast<unsigned>(FColCount))
+    CellIndexError(Row, Col);
+  return Slot(Row, Col).Cell();
+}
 
 }  // namespace zk
