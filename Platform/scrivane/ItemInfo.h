@@ -122,7 +122,10 @@ class TCustomZKItemInfo : public TPersistent {
   // The text of a text item; the name of any other item.
   const UnicodeString& GetItemText() const { return FText; }
   void SetItemText(const UnicodeString& V) { FText = V; }
-  void SetItemText(UnicodeString&& V) { FText = std::move(V); }
+  // The text is swapped in, so that V takes the old text's block with it: a
+  // short new text moved into a longer one would otherwise be copied into
+  // the old block and keep it (a generated value replacing its field code).
+  void SetItemText(UnicodeString&& V) { FText.swap(V); }
   // Removes up to Count characters at the 0-based Pos, in place (an edit of a
   // long text costs the move of its tail, not a copy of the whole).
   void EraseItemText(size_t Pos, size_t Count) {

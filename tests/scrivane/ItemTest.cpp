@@ -100,6 +100,22 @@ TEST(Item, ACopyOfATextItemHoldsTheSameState) {
   }
 }
 
+// A text moved in replaces the old one with its own storage: a short value
+// replacing a long field code does not keep the code's block.
+TEST(Item, AMovedInTextDoesNotKeepTheOldBlock) {
+  TCustomZKData data;
+  data.AddNLW(u"{=qty*price float \"0.00\"}", 0, 0);
+  TCustomZKItemInfo* item = data.GetItem(0);
+  const size_t shortCapacity = UnicodeString().capacity();
+  ASSERT_GT(item->GetItemText().capacity(), shortCapacity);
+  item->SetItemText(UnicodeString(u"12.50"));
+  EXPECT_EQ(item->GetItemText(), u"12.50");
+  EXPECT_EQ(item->GetItemText().capacity(), shortCapacity);
+  const UnicodeString longer(u"a value longer than the short form");
+  item->SetItemText(UnicodeString(longer));
+  EXPECT_EQ(item->GetItemText(), longer);
+}
+
 TEST(Item, TwoStringAttributesAndTheAnchorsTwo) {
   TZKTextItemInfo item(nullptr);
   item.SetStrAttribute(0, u"hint {A}");
