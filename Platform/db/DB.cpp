@@ -131,6 +131,23 @@ UnicodeString TField::GetAsString() const {
   return VarToStr(v);
 }
 
+void TField::GetAsStringTo(UnicodeString& Text) const {
+  switch (FDataType) {
+    case ftString:
+    case ftWideString:
+    case ftFixedChar:
+    case ftFixedWideChar:
+      // As GetAsString: only a plain field reads the dataset's text directly.
+      if (FDataSet && FDataSet->FActive && FDataSet->FHasRecord && FFieldNo >= 0 && ClassType() == StaticClass() &&
+          FDataSet->GetFieldText(*this, Text))
+        return;
+      break;
+    default:
+      break;
+  }
+  Text = GetAsString();
+}
+
 int32_t TField::GetAsInteger() const {
   Variant v = GetValue();
   if (v.IsNull() || v.IsEmpty()) return 0;

@@ -155,6 +155,10 @@ class TField : public TComponent {
   // The current value (Null when null), as the dataset holds it.
   virtual Variant GetValue() const;
   virtual UnicodeString GetAsString() const;
+  // GetAsString's text written into Text: a plain text field of a dataset that
+  // reads its text directly converts into Text's block (a reader of many
+  // values reuses one buffer); any other field assigns GetAsString.
+  void GetAsStringTo(UnicodeString& Text) const;
   // 32-bit; values beyond that range raise EVariantOverflowError.
   virtual int32_t GetAsInteger() const;
   virtual int64_t GetAsLargeInt() const;

@@ -590,7 +590,16 @@ bool TSQLiteQuery::GetFieldText(const TField& Field, UnicodeString& Text) const 
     return true;
   }
   const TCell& c = FRow[static_cast<size_t>(Field.GetFieldNo())];
-  Text = CellText(c.StorageClass, c.Int, c.Real, c.Bytes);
+  switch (c.StorageClass) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+    case SQLITE_NULL:
+      Text = CellText(c.StorageClass, c.Int, c.Real, c.Bytes);
+      break;
+    default:
+      UTF8ToString(c.Bytes, Text);  // into Text's own block when the text fits
+      break;
+  }
   return true;
 }
 

@@ -725,9 +725,15 @@ bool RenderSection(const UnicodeString& s, const TPicture& p, TDecimal d, bool m
 
 }  // namespace
 
-UnicodeString FormatFloat(const UnicodeString& Format, double V, const TFormatSettings& FS) {
-  if (!std::isfinite(V)) return SpecialText(V);
-  if (Format.empty()) return FloatToStr(V, FS);
+void FormatFloat(const UnicodeString& Format, double V, const TFormatSettings& FS, UnicodeString& out) {
+  if (!std::isfinite(V)) {
+    out = SpecialText(V);
+    return;
+  }
+  if (Format.empty()) {
+    out = FloatToStr(V, FS);
+    return;
+  }
   const TCompiledFormat& cf = CompiledFormat(Format);
   const std::vector<UnicodeString>& sec = cf.Sections;
   const std::vector<TPicture>& pic = cf.Pictures;
@@ -735,27 +741,41 @@ UnicodeString FormatFloat(const UnicodeString& Format, double V, const TFormatSe
   const bool hasZero = sec.size() > 2 && !sec[2].empty();
   TDecimal d = FromDouble(V, 15);
   d.Neg = false;
-  UnicodeString out;
   if (V == 0) {
     if (hasZero) {
       RenderSection(sec[2], pic[2], d, false, FS, out);
-      return out;
+      return;
     }
   } else if (V < 0 && hasNeg) {
-    if (RenderSection(sec[1], pic[1], d, false, FS, out)) return out;
+    if (RenderSection(sec[1], pic[1], d, false, FS, out)) return;
   } else {
-    if (sec[0].empty()) return FloatToStr(V, FS);
-    if (RenderSection(sec[0], pic[0], d, V < 0, FS, out)) return out;
+    if (sec[0].empty()) {
+      out = FloatToStr(V, FS);
+      return;
+    }
+    if (RenderSection(sec[0], pic[0], d, V < 0, FS, out)) return;
   }
   // The value is zero or rounds to zero: the zero section, else the first one
   // without a sign.
   if (hasZero) {
     RenderSection(sec[2], pic[2], TDecimal(), false, FS, out);
-    return out;
+    return;
   }
-  if (sec[0].empty()) return u"0";
+  if (sec[0].empty()) {
+    out = u"0";
+    return;
+  }
   RenderSection(sec[0], pic[0], TDecimal(), false, FS, out);
-  return out;
+}
+
+UnicodeString FormatFloat(const UnicodeString& Format, double V, const TFormatSettings& FS) {
+  // Rendered in a buffer of this thread and copied at its own size: a short
+  // text needs no block at all.
+  thread_local UnicodeString buffer;
+  FormatFloat(Format, V, FS, buffer);
+  UnicodeString text(buffer);
+  if (buffer.capacity() > 256) UnicodeString().swap(buffer);
+  return text;
 }
 
 UnicodeString FormatFloat(const UnicodeString& Format, double V) { return FormatFloat(Format, V, FormatSettings); }

@@ -171,6 +171,8 @@ UnicodeString CurrToStr(int64_t Scaled, const TFormatSettings& FS);
 // section (else the first one, without a sign), so "-0" never appears.
 UnicodeString FormatFloat(const UnicodeString& Format, double V);
 UnicodeString FormatFloat(const UnicodeString& Format, double V, const TFormatSettings& FS);
+// The same text written into Out, which keeps its block when the text fits.
+void FormatFloat(const UnicodeString& Format, double V, const TFormatSettings& FS, UnicodeString& Out);
 // Parsing uses the settings' decimal separator; exponents allowed; surrounding
 // blanks allowed. Malformed raises EConvertError "'%s' is not a valid floating point value".
 double StrToFloat(const UnicodeString& S);

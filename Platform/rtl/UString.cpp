@@ -4,6 +4,12 @@ namespace zk {
 
 UnicodeString UTF8ToString(std::string_view s) {
   UnicodeString out;
+  UTF8ToString(s, out);
+  return out;
+}
+
+void UTF8ToString(std::string_view s, UnicodeString& out) {
+  out.clear();
   out.reserve(s.size());
   size_t i = 0, n = s.size();
   auto cont = [&](size_t k) { return k < n && (static_cast<uint8_t>(s[k]) & 0xC0) == 0x80; };
@@ -34,7 +40,6 @@ UnicodeString UTF8ToString(std::string_view s) {
     }
     i += len;
   }
-  return out;
 }
 
 std::string UTF8Encode(UnicodeStringView s) {

@@ -13,6 +13,9 @@ using UnicodeStringView = std::u16string_view;
 
 // UTF-8 bytes to UTF-16; malformed sequences become U+FFFD, never an error.
 UnicodeString UTF8ToString(std::string_view Utf8);
+// The same conversion written into Out, which keeps its block when the text
+// fits (a caller that converts many values reuses one buffer).
+void UTF8ToString(std::string_view Utf8, UnicodeString& Out);
 // UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
 std::string UTF8Encode(UnicodeStringView S);
 

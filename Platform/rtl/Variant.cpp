@@ -34,14 +34,19 @@ constexpr int64_t kCurrencyScale = 10000;
 // correctly rounded to 15 significant digits, trailing zeros dropped, in
 // fixed notation while the decimal exponent is within -3..15, else as
 // d.ddd"E"[-]x. The same digits and layout as the general form of
-// FloatToStrF, without its intermediate strings.
-UnicodeString GeneralFloatText(double V, const TFormatSettings& FS) {
-  if (V == 0) return u"0";
+// FloatToStrF, without its intermediate strings. The text is written at Out
+// (room for 48 characters); answers its length, or 0 when the value needs
+// FloatToStr's own way.
+size_t GeneralFloatChars(double V, const TFormatSettings& FS, Char* out) {
+  if (V == 0) {
+    out[0] = u'0';
+    return 1;
+  }
   char buf[40];
   const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, std::fabs(V), std::chars_format::scientific, 14);
   const char* e = r.ec == std::errc() ? static_cast<const char*>(std::memchr(buf, 'e', static_cast<size_t>(r.ptr - buf)))
                                       : nullptr;
-  if (!e || e - buf != 16) return FloatToStr(V, FS);
+  if (!e || e - buf != 16) return 0;
   char digits[15];
   digits[0] = buf[0];
   std::memcpy(digits + 1, buf + 2, 14);
@@ -50,7 +55,6 @@ UnicodeString GeneralFloatText(double V, const TFormatSettings& FS) {
   int ex = 0;
   std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), r.ptr, ex);
   const int exp = ex + 1;  // the value is 0.digits * 10^exp
-  Char out[48];
   int p = 0;
   if (std::signbit(V)) out[p++] = u'-';
   if (exp <= 15 && exp >= -3) {
@@ -76,7 +80,13 @@ UnicodeString GeneralFloatText(double V, const TFormatSettings& FS) {
     const std::to_chars_result xr = std::to_chars(xs, xs + sizeof xs, x);
     for (const char* c = xs; c < xr.ptr; ++c) out[p++] = static_cast<Char>(*c);
   }
-  return UnicodeString(out, static_cast<size_t>(p));
+  return static_cast<size_t>(p);
+}
+
+UnicodeString GeneralFloatText(double V, const TFormatSettings& FS) {
+  Char out[48];
+  const size_t n = GeneralFloatChars(V, FS, out);
+  return n ? UnicodeString(out, n) : FloatToStr(V, FS);
 }
 
 bool IsIntegerKind(TVarType T) noexcept {
@@ -454,6 +464,27 @@ UnicodeString VarToStr(const Variant& V) {
     case varUInt64: return UIntToStr(static_cast<uint64_t>(V.RawInt()));
     default: return IntToStr(V.RawInt());
   }
+}
+
+void AppendVarToStr(UnicodeString& Out, const Variant& V) {
+  switch (V.Type()) {
+    case varDouble:
+      if (std::isfinite(V.RawFloat())) {
+        Char text[48];
+        const size_t n = GeneralFloatChars(V.RawFloat(), FormatSettings, text);
+        if (n) {
+          Out.append(text, n);
+          return;
+        }
+      }
+      break;
+    case varUString:
+      Out.append(V.RawString());
+      return;
+    default:
+      break;
+  }
+  Out.append(VarToStr(V));
 }
 
 UnicodeString VarToStrDef(const Variant& V, const UnicodeString& Default) {

@@ -202,6 +202,8 @@ UnicodeString VarTypeAsText(TVarType T);
 // ---- conversions --------------------------------------------------------------
 // Text of a value; Null gives the empty string.
 UnicodeString VarToStr(const Variant& V);
+// Appends VarToStr(V) to Out without a text of its own for the usual kinds.
+void AppendVarToStr(UnicodeString& Out, const Variant& V);
 // Text of a value; Null gives Default.
 UnicodeString VarToStrDef(const Variant& V, const UnicodeString& Default);
 // The value converted to kind T (varEmpty and varNull give those values; a string

@@ -121,6 +121,8 @@ TEST_F(SQLiteFile, TextFieldsReadAsTheTextOfTheirValue) {
   const std::vector<std::pair<UnicodeString, UnicodeString>> expected = {
       {u"Zoë", u"first"}, {u"", u"7"}, {u"", u"0.25"}, {u"12", u""}, {u"2.5", u"BC"}, {u"A", u""}};
   size_t row = 0;
+  // One buffer for every value, holding a longer text than any at first.
+  UnicodeString buffer(40, u'x');
   for (; !q->Eof(); q->Next(), ++row) {
     SCOPED_TRACE(row);
     ASSERT_LT(row, expected.size());
@@ -128,11 +130,18 @@ TEST_F(SQLiteFile, TextFieldsReadAsTheTextOfTheirValue) {
     EXPECT_EQ(e->GetAsString(), expected[row].second);
     EXPECT_EQ(s->GetAsString(), VarToStr(s->GetValue()));
     EXPECT_EQ(e->GetAsString(), VarToStr(e->GetValue()));
+    s->GetAsStringTo(buffer);
+    EXPECT_EQ(buffer, expected[row].first);
+    e->GetAsStringTo(buffer);
+    EXPECT_EQ(buffer, expected[row].second);
   }
   EXPECT_EQ(row, expected.size());
   // Without a record there is no text.
   q->Close();
   EXPECT_EQ(s->GetAsString(), u"");
+  buffer = u"left over";
+  s->GetAsStringTo(buffer);
+  EXPECT_EQ(buffer, u"");
 }
 
 TEST_F(SQLiteFile, DatesStoredAsNumbersAndBadDateText) {

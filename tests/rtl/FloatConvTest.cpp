@@ -280,6 +280,11 @@ TEST(FormatFloat, SpecialValues) {
   EXPECT_EQ(FormatFloat(u"0.00", std::nan("")), u"NAN");
   EXPECT_EQ(FormatFloat(u"0.00", HUGE_VAL), u"INF");
   EXPECT_EQ(FormatFloat(u"0.00", -HUGE_VAL), u"-INF");
+  UnicodeString buffer = u"1234567890.00";
+  FormatFloat(u"0.00", std::nan(""), FormatSettings, buffer);
+  EXPECT_EQ(buffer, u"NAN");
+  FormatFloat(u"", 2.5, FormatSettings, buffer);
+  EXPECT_EQ(buffer, u"2.5");
 }
 
 // Pictures of digit places, commas and a point take a direct way; they must
@@ -293,6 +298,7 @@ TEST(FormatFloat, PlainPicturesPrintWhatTheGeneralWalkPrints) {
   };
   const double values[] = {0, -0.0, 1, -1, 0.5, 0.004, -0.004, 0.005, 2.675, 1.005, 999.995, 1234.5,
                            -1234567.891, 1e15, 123456789012.345, 1e-7, 42.0, -99.5};
+  UnicodeString buffer;
   for (int round = 0; round < 2; ++round)
     for (const char16_t* p : pictures)
       for (double v : values) {
@@ -305,6 +311,11 @@ TEST(FormatFloat, PlainPicturesPrintWhatTheGeneralWalkPrints) {
           if (i < plain.size()) walked += plain[i];
         }
         EXPECT_EQ(FormatFloat(plain, v), FormatFloat(walked, v)) << ToUtf8(plain) << " " << v;
+        // Into a buffer that holds the text of the value before.
+        FormatFloat(plain, v, FormatSettings, buffer);
+        EXPECT_EQ(buffer, FormatFloat(plain, v)) << ToUtf8(plain) << " " << v;
+        FormatFloat(walked, v, CommaSettings(), buffer);
+        EXPECT_EQ(buffer, FormatFloat(walked, v, CommaSettings())) << ToUtf8(plain) << " " << v;
         EXPECT_EQ(FormatFloat(plain, v, CommaSettings()), FormatFloat(walked, v, CommaSettings()))
             << ToUtf8(plain) << " " << v;
       }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "rtl/Exceptions.h"
 #include "rtl/Object.h"
 #include "rtl/UString.h"
@@ -11,6 +14,16 @@ TEST(UString, RoundTripsUtf8IncludingSurrogatePairs) {
   UnicodeString u = UTF8ToString(s);
   EXPECT_EQ(u, UnicodeString(u"A\u00e9\u4e2d\U0001F600"));
   EXPECT_EQ(UTF8Encode(u), s);
+}
+
+TEST(UString, ConvertingIntoABufferReplacesWhatItHeld) {
+  UnicodeString buffer(30, u'x');
+  const std::vector<std::string> texts = {"A\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80", std::string(),
+                                          "a\xFF" "b\xC3", "short", std::string(64, 'z')};
+  for (const std::string& s : texts) {
+    UTF8ToString(s, buffer);
+    EXPECT_EQ(buffer, UTF8ToString(s)) << s;
+  }
 }
 
 TEST(UString, MalformedBytesBecomeReplacementCharacters) {

@@ -163,7 +163,12 @@ TEST(Variant, ConvertsToText) {
       {Variant::FromDate(EncodeDate(2024, 1, 2)), u"01/02/2024"},
       {Variant(u"as is"), u"as is"},
   };
-  for (const Case& c : cases) EXPECT_EQ(VarToStr(c.V), c.Expected) << Describe(c.V);
+  for (const Case& c : cases) {
+    EXPECT_EQ(VarToStr(c.V), c.Expected) << Describe(c.V);
+    UnicodeString line = u"x=";
+    AppendVarToStr(line, c.V);
+    EXPECT_EQ(line, u"x=" + UnicodeString(c.Expected)) << Describe(c.V);
+  }
   EXPECT_EQ(VarToStrDef(kNull, u"n/a"), u"n/a");
   EXPECT_EQ(VarToStrDef(Variant(1), u"n/a"), u"1");
 }
@@ -299,7 +304,19 @@ TEST(Variant, ADoublesTextIsFloatToStrs) {
   FormatSettingsGuard guard;
   for (const Char separator : {u'.', u','}) {
     FormatSettings.DecimalSeparator = separator;
-    for (const double v : values) EXPECT_EQ(VarToStr(Variant(v)), FloatToStr(v)) << v;
+    for (const double v : values) {
+      EXPECT_EQ(VarToStr(Variant(v)), FloatToStr(v)) << v;
+      UnicodeString line = u"total=";
+      AppendVarToStr(line, Variant(v));
+      EXPECT_EQ(line, u"total=" + FloatToStr(v)) << v;
+    }
+  }
+  UnicodeString line;
+  for (const double v : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                         std::numeric_limits<double>::quiet_NaN()}) {
+    line.clear();
+    AppendVarToStr(line, Variant(v));
+    EXPECT_EQ(line, FloatToStr(v));
   }
 }
 

@@ -282,6 +282,15 @@ UnicodeString TZKReportDBQueryProcessor::GetFieldName(void* Field) { return Chec
 
 UnicodeString TZKReportDBQueryProcessor::GetAsString(void* Field) { return CheckField(Field)->GetAsString(); }
 
+void TZKReportDBQueryProcessor::GetAsStringTo(void* Field, UnicodeString& Text) {
+  // A descendant that reads its text in a way of its own keeps doing so.
+  if (ClassType() != StaticClass()) {
+    Text = GetAsString(Field);
+    return;
+  }
+  CheckField(Field)->GetAsStringTo(Text);
+}
+
 int64_t TZKReportDBQueryProcessor::GetAsInteger(void* Field) {
   TField* f = CheckField(Field);
   // Unsigned 32-bit values beyond the signed range are read whole, as 64 bits.

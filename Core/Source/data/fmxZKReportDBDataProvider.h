@@ -62,6 +62,7 @@ class TZKReportDBQueryProcessor : public TZKReportQueryProcessor {
   TZKReportFieldType GetFieldType(void* Field) override;
   UnicodeString GetFieldName(void* Field) override;
   UnicodeString GetAsString(void* Field) override;
+  void GetAsStringTo(void* Field, UnicodeString& Text) override;
   int64_t GetAsInteger(void* Field) override;
   double GetAsFloat(void* Field) override;
   TDateTime GetAsDateTime(void* Field) override;

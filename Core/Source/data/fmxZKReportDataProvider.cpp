@@ -63,6 +63,8 @@ bool IsDateTimeFieldType(TZKReportFieldType T) noexcept { return T >= zkrftDateT
 
 bool TZKReportQueryProcessor::ForceRecordCount() { return true; }
 
+void TZKReportQueryProcessor::GetAsStringTo(void* Field, UnicodeString& Text) { Text = GetAsString(Field); }
+
 int64_t TZKReportQueryProcessor::GetAsInteger(void*) { RaiseMethodError(u"GetAsInteger"); }
 double TZKReportQueryProcessor::GetAsFloat(void*) { RaiseMethodError(u"GetAsFloat"); }
 TDateTime TZKReportQueryProcessor::GetAsDateTime(void*) { RaiseMethodError(u"GetAsDateTime"); }

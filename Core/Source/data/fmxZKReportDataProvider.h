@@ -109,6 +109,9 @@ class TZKReportQueryProcessor : public TPersistent {
   virtual TZKReportFieldType GetFieldType(void* Field) = 0;
   virtual UnicodeString GetFieldName(void* Field) = 0;
   virtual UnicodeString GetAsString(void* Field) = 0;
+  // GetAsString's text written into Text, for a reader of many values that
+  // reuses one buffer. The default assigns GetAsString.
+  virtual void GetAsStringTo(void* Field, UnicodeString& Text);
   virtual int64_t GetAsInteger(void* Field);
   virtual double GetAsFloat(void* Field);
   virtual TDateTime GetAsDateTime(void* Field);

@@ -141,6 +141,8 @@ bool VarIsClearOrNull(const Variant& V) noexcept { return VarIsEmpty(V) || VarIs
 
 UnicodeString VarToUStr(const Variant& V) { return VarToStr(V); }
 
+void AppendVarToUStr(UnicodeString& Out, const Variant& V) { AppendVarToStr(Out, V); }
+
 bool VarToNumber(Variant& V, bool IntegerOnly) {
   if (VarIsClearOrNull(V)) {
     V = Variant(int32_t(0));

@@ -39,6 +39,8 @@ bool VarIsClearOrNull(const Variant& V) noexcept;
 
 // The value as text (VarToStr): null and empty give the empty string.
 UnicodeString VarToUStr(const Variant& V);
+// Appends VarToUStr(V) to Out.
+void AppendVarToUStr(UnicodeString& Out, const Variant& V);
 
 // Turns V into a number in place and tells whether it could. V is left
 // unchanged when the result is false.

@@ -337,10 +337,12 @@ bool TCustomZKReportGenerator::AssignVariable(const UnicodeString& Name, bool Ma
   Valid = false;
   Variant v;
   if (!FCalculator->Execute(Prepared, v)) return ShowError(ExpressionErrorCode(), FCalculator, Expression);
-  const UnicodeString value = VarToUStr(v);
-  UnicodeString line;
-  line.reserve(Name.size() + 1 + value.size());
-  line.append(Name).append(1, u'=').append(value);
+  // The line is made in a buffer kept between records; the list copies it
+  // into the variable's own line, whose block fits it again most times.
+  zkgen::TBorrowedText borrowed(zkgen::TBorrowedText::tsLine);
+  UnicodeString& line = *borrowed;
+  line.append(Name).append(1, u'=');
+  AppendVarToUStr(line, v);
   TStringList* list = nullptr;
   int index = -1;
   if (Session->FindVariable(Name, list, index)) {

@@ -61,6 +61,36 @@ inline bool HasNoRecord(TZKReportQueryProcessor* QP) {
   return !known && !HasFirstRecord(QP, count, known);
 }
 
+// A text buffer of this thread lent to one value while it is read, formatted
+// and inserted: its block serves the next value instead of being freed and
+// allocated again for every record. A use nested inside another (a handler
+// that makes the generator insert a value) finds its slot empty and works
+// with a buffer of its own; a block that grew large is not kept.
+class TBorrowedText {
+ public:
+  enum TSlot { tsValue, tsNumber, tsLine, tsCount };
+  explicit TBorrowedText(TSlot Slot) : FSlot(Slots()[Slot]), FText(std::move(FSlot)) {
+    FSlot.clear();
+    FText.clear();
+  }
+  ~TBorrowedText() {
+    if (FText.capacity() <= kKeep) FSlot = std::move(FText);
+  }
+  TBorrowedText(const TBorrowedText&) = delete;
+  TBorrowedText& operator=(const TBorrowedText&) = delete;
+  UnicodeString& operator*() { return FText; }
+  UnicodeString* operator->() { return &FText; }
+
+ private:
+  static constexpr size_t kKeep = 512;
+  static UnicodeString* Slots() {
+    thread_local UnicodeString slots[tsCount];
+    return slots;
+  }
+  UnicodeString& FSlot;
+  UnicodeString FText;
+};
+
 // The parses of field-code texts a generator has met: each distinct text is
 // split into its words once and the parse is reused for every record. A parse
 // depends on nothing but its text (names are resolved, types of plug-ins and

@@ -298,12 +298,12 @@ bool TCustomZKReportGenerator::InsertDataField(TZKReportFieldSite& Site) {
 
     if (qp->IsFieldEmpty(field)) return true;
     switch (F) {
-      case zkrftText:
+      case zkrftText: {
         // A text field is text; other kinds read as text may be pictures.
-        return InsertTextAs(Site, R,
-                            fieldType == zkrftText || CanBeConvertedToText(qp, field) ? qp->GetAsString(field)
-                                                                                     : UnicodeString(),
-                            format);
+        zkgen::TBorrowedText text(zkgen::TBorrowedText::tsValue);
+        if (fieldType == zkrftText || CanBeConvertedToText(qp, field)) qp->GetAsStringTo(field, *text);
+        return InsertTextAs(Site, R, *text, format);
+      }
       case zkrftInteger:
         return InsertIntegerAs(Site, R, qp->GetAsInteger(field), format);
       case zkrftFloat:
@@ -462,25 +462,25 @@ bool TCustomZKReportGenerator::InsertFloatValue(TZKReportFieldSite& Site, const 
   }
   const UnicodeString& fmt = *fmtp;
   const TAlphaColor c = Value < -1e-8 ? negColor : (Value > 1e-8 ? color : zeroColor);
-  UnicodeString text;
+  zkgen::TBorrowedText text(zkgen::TBorrowedText::tsNumber);
   if (fmt.empty()) {
-    text = FloatToStr(Value);
+    *text = FloatToStr(Value);
   } else {
     try {
       if (thousand == FormatSettings.ThousandSeparator && decimal == FormatSettings.DecimalSeparator) {
-        text = FormatFloat(fmt, Value, FormatSettings);
+        FormatFloat(fmt, Value, FormatSettings, *text);
       } else {
         TFormatSettings fs = FormatSettings;
         fs.ThousandSeparator = thousand;
         fs.DecimalSeparator = decimal;
-        text = FormatFloat(fmt, Value, fs);
+        FormatFloat(fmt, Value, fs, *text);
       }
     } catch (const Exception&) {
       if (!ShowError(zkrgeInvalidFormatString, Site.Session, Site.Code)) return false;
-      text = FloatToStr(Value);
+      *text = FloatToStr(Value);
     }
   }
-  return InsertResultText(Site, text, false, c);
+  return InsertResultText(Site, *text, false, c);
 }
 
 bool TCustomZKReportGenerator::InsertIntValue(TZKReportFieldSite& Site, const UnicodeString& Format, int64_t Value) {

@@ -169,9 +169,12 @@ bool TZKReportTableGenerator::ExecuteQuery(TZKReportQueryProcessor* QP) {
 void TZKReportTableGenerator::FireProcessRecord(TZKRowGenerationCustomRule* Rule, TZKReportTableCellData* Cell,
                                                 int32_t RecNo, TZKReportQueryProcessor* QP) {
   if (!FGenerator->OnProcessRecord) return;
+  // The handler is called through a copy: it may replace the event (or free
+  // the generator) while it runs. The query name is this driver's own, which
+  // lives on the run's stack and changes only between records.
   TZKProcessRecordEvent handler = FGenerator->OnProcessRecord;
   TCustomZKReportGenerator* gen = FGenerator;
-  const UnicodeString query = FDataQuery;
+  const UnicodeString& query = FDataQuery;
   TZKReportGenerationSession* session = FSession;
   FGenerator->CallHandler([&] { handler(gen, query, Rule, Cell, session, RecNo, QP); });
 }

@@ -140,6 +140,29 @@ TEST_F(FieldInsert, OneLineInTheFieldsStyleGoesIntoItsText) {
   EXPECT_EQ(offs, 4);
 }
 
+// A field that was the item's whole text leaves the item empty, with the
+// code's block: a value that needs a block may go into it only where that
+// costs no memory.
+TEST_F(FieldInsert, AValueReplacingTheWholeTextTakesNoMoreRoomThanItsOwn) {
+  const size_t lengths[] = {0, 3, 7, 8, 11, 12, 15, 16, 19, 20, 40};
+  for (size_t codeLength : lengths)
+    for (size_t valueLength : lengths) {
+      if (valueLength == 0) continue;
+      SCOPED_TRACE(std::to_string(codeLength) + " " + std::to_string(valueLength));
+      TCustomScrivane doc;
+      doc.GetZKData()->AddNLW(UnicodeString(codeLength, u'c'), 0, 0);
+      TCustomZKItemInfo* item = doc.GetZKData()->GetItem(0);
+      item->EraseItemText(0, codeLength);
+      const UnicodeString value(valueLength, u'v');
+      int itemNo = 0, offs = 1;
+      InsertSingleLineTextEx(doc.GetZKData(), itemNo, offs, value, 0);
+      EXPECT_EQ(item->GetItemText(), value);
+      EXPECT_EQ(offs, static_cast<int>(valueLength) + 1);
+      // A value that needs a block keeps at most a block of its own size.
+      if (valueLength > UnicodeString().capacity()) EXPECT_LE(item->GetItemText().capacity(), valueLength + 7);
+    }
+}
+
 TEST_F(FieldInsert, OneLineInAnotherStyleBecomesItsOwnItem) {
   Para(u"ab");
   int itemNo = 0, offs = 2;
