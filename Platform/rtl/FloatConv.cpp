@@ -769,13 +769,9 @@ void FormatFloat(const UnicodeString& Format, double V, const TFormatSettings& F
 }
 
 UnicodeString FormatFloat(const UnicodeString& Format, double V, const TFormatSettings& FS) {
-  // Rendered in a buffer of this thread and copied at its own size: a short
-  // text needs no block at all.
-  thread_local UnicodeString buffer;
-  FormatFloat(Format, V, FS, buffer);
-  UnicodeString text(buffer);
-  if (buffer.capacity() > 256) UnicodeString().swap(buffer);
-  return text;
+  UnicodeString out;
+  FormatFloat(Format, V, FS, out);
+  return out;
 }
 
 UnicodeString FormatFloat(const UnicodeString& Format, double V) { return FormatFloat(Format, V, FormatSettings); }

@@ -42,35 +42,19 @@ TZKTextStyle* TextStyleOf(const TCustomZKData* ZKData, int StyleNo) {
   return style->GetTextStyles().GetItem(StyleNo);
 }
 
-// The size of the heap block that holds a text of Capacity characters with
-// the C library's allocator (16-byte steps, 8 bytes of its own, 32 at least):
-// two capacities of one size take the same memory.
-constexpr size_t TextBlockSize(size_t Capacity) {
-  const size_t bytes = (Capacity + 1) * sizeof(Char) + 8;
-  return bytes <= 32 ? 32 : (bytes + 15) / 16 * 16;
-}
-
 // Inserts S into the text of text item ItemNo before Offs (clamped into the
 // text) and moves Offs behind it.
 void InsertIntoItemText(TCustomZKData* ZKData, int ItemNo, int& Offs, std::u16string_view S) {
   TCustomZKItemInfo* item = ZKData->GetItem(ItemNo);
-  const UnicodeString& text = item->GetItemText();
-  const int len = static_cast<int>(text.size());
+  const int len = static_cast<int>(item->GetItemText().size());
   const int at = std::clamp(Offs, 1, len + 1);
-  if (len == 0) {
-    // An item that held nothing but the code: a value that needs a block
-    // goes into the code's block when that is a block of the same size as
-    // its own would be (no memory lost, one allocation and one release
-    // saved); otherwise it gets a text of its own size.
-    static const size_t kShort = UnicodeString().capacity();
-    if (S.size() > kShort && S.size() <= text.capacity() &&
-        TextBlockSize(text.capacity()) == TextBlockSize(S.size()))
-      item->InsertItemText(0, S);
-    else
-      item->SetItemText(UnicodeString(S));
-  } else {
-    item->InsertItemText(static_cast<size_t>(at - 1), S);
-  }
+  // An item that held nothing but the code gets a text of the value's own
+  // size, not the code's block. (A long value could go into the code's block
+  // where the two are blocks of one size, saving an allocation and a release;
+  // measured over million-row runs that left the heap laid out so that about
+  // 200 MB more stayed with the process once the document was freed.)
+  if (len == 0) item->SetItemText(UnicodeString(S));
+  else item->InsertItemText(static_cast<size_t>(at - 1), S);
   Offs = at + static_cast<int>(S.size());
 }
 

@@ -472,6 +472,10 @@ struct TRunState {
 }  // namespace
 
 bool TCustomZKReportGenerator::DoExecute(TCustomZKData* ZKData) {
+  // Last of all, however the run ends: the text buffers it used are freed.
+  struct TReleaseBuffers {
+    ~TReleaseBuffers() { zkgen::TBorrowedText::ReleaseIdle(); }
+  } releaseBuffers;
   std::shared_ptr<std::atomic<bool>> alive = FAlive;
   const std::thread::id previousRunThread = FRunThreadId.exchange(std::this_thread::get_id());
   bool result = false;

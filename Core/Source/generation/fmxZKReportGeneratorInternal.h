@@ -65,13 +65,19 @@ inline bool HasNoRecord(TZKReportQueryProcessor* QP) {
 // and inserted: its block serves the next value instead of being freed and
 // allocated again for every record. A use nested inside another (a handler
 // that makes the generator insert a value) finds its slot empty and works
-// with a buffer of its own; a block that grew large is not kept.
+// with a buffer of its own; a block that grew large is not kept. The blocks
+// are released when a run ends (ReleaseIdle): a block that grew late in a
+// long run would otherwise hold the top of the heap after the document is
+// freed, and keep that memory with the process.
 class TBorrowedText {
  public:
   enum TSlot { tsValue, tsNumber, tsLine, tsCount };
   explicit TBorrowedText(TSlot Slot) : FSlot(Slots()[Slot]), FText(std::move(FSlot)) {
     FSlot.clear();
     FText.clear();
+    // Room for the usual values from the start, so that the block is made
+    // once per run, early, rather than again whenever a longer value comes.
+    if (FText.capacity() < kFirst) FText.reserve(kFirst);
   }
   ~TBorrowedText() {
     if (FText.capacity() <= kKeep) FSlot = std::move(FText);
@@ -80,9 +86,14 @@ class TBorrowedText {
   TBorrowedText& operator=(const TBorrowedText&) = delete;
   UnicodeString& operator*() { return FText; }
   UnicodeString* operator->() { return &FText; }
+  // Frees the buffers of this thread that are not lent out.
+  static void ReleaseIdle() {
+    UnicodeString* slots = Slots();
+    for (int k = 0; k < tsCount; ++k) UnicodeString().swap(slots[k]);
+  }
 
  private:
-  static constexpr size_t kKeep = 512;
+  static constexpr size_t kFirst = 64, kKeep = 512;
   static UnicodeString* Slots() {
     thread_local UnicodeString slots[tsCount];
     return slots;

@@ -141,8 +141,8 @@ TEST_F(FieldInsert, OneLineInTheFieldsStyleGoesIntoItsText) {
 }
 
 // A field that was the item's whole text leaves the item empty, with the
-// code's block: a value that needs a block may go into it only where that
-// costs no memory.
+// code's block: a value that needs a block of its own takes no more room than
+// that block.
 TEST_F(FieldInsert, AValueReplacingTheWholeTextTakesNoMoreRoomThanItsOwn) {
   const size_t lengths[] = {0, 3, 7, 8, 11, 12, 15, 16, 19, 20, 40};
   for (size_t codeLength : lengths)
