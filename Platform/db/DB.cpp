@@ -145,7 +145,8 @@ void TField::GetAsStringTo(UnicodeString& Text) const {
     default:
       break;
   }
-  Text = GetAsString();
+  const UnicodeString value = GetAsString();
+  Text = value;  // copied into Text's block, which the caller keeps
 }
 
 int32_t TField::GetAsInteger() const {

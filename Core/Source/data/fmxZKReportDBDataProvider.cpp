@@ -285,7 +285,7 @@ UnicodeString TZKReportDBQueryProcessor::GetAsString(void* Field) { return Check
 void TZKReportDBQueryProcessor::GetAsStringTo(void* Field, UnicodeString& Text) {
   // A descendant that reads its text in a way of its own keeps doing so.
   if (ClassType() != StaticClass()) {
-    Text = GetAsString(Field);
+    TZKReportQueryProcessor::GetAsStringTo(Field, Text);
     return;
   }
   CheckField(Field)->GetAsStringTo(Text);

@@ -63,7 +63,10 @@ bool IsDateTimeFieldType(TZKReportFieldType T) noexcept { return T >= zkrftDateT
 
 bool TZKReportQueryProcessor::ForceRecordCount() { return true; }
 
-void TZKReportQueryProcessor::GetAsStringTo(void* Field, UnicodeString& Text) { Text = GetAsString(Field); }
+void TZKReportQueryProcessor::GetAsStringTo(void* Field, UnicodeString& Text) {
+  const UnicodeString value = GetAsString(Field);
+  Text = value;  // copied into Text's block, which the caller keeps
+}
 
 int64_t TZKReportQueryProcessor::GetAsInteger(void*) { RaiseMethodError(u"GetAsInteger"); }
 double TZKReportQueryProcessor::GetAsFloat(void*) { RaiseMethodError(u"GetAsFloat"); }

@@ -463,8 +463,13 @@ bool TCustomZKReportGenerator::InsertFloatValue(TZKReportFieldSite& Site, const 
   const UnicodeString& fmt = *fmtp;
   const TAlphaColor c = Value < -1e-8 ? negColor : (Value > 1e-8 ? color : zeroColor);
   zkgen::TBorrowedText text(zkgen::TBorrowedText::tsNumber);
+  // A text made elsewhere is copied into the buffer, which keeps its block.
+  auto general = [&] {
+    const UnicodeString s = FloatToStr(Value);
+    *text = s;
+  };
   if (fmt.empty()) {
-    *text = FloatToStr(Value);
+    general();
   } else {
     try {
       if (thousand == FormatSettings.ThousandSeparator && decimal == FormatSettings.DecimalSeparator) {
@@ -477,7 +482,7 @@ bool TCustomZKReportGenerator::InsertFloatValue(TZKReportFieldSite& Site, const 
       }
     } catch (const Exception&) {
       if (!ShowError(zkrgeInvalidFormatString, Site.Session, Site.Code)) return false;
-      *text = FloatToStr(Value);
+      general();
     }
   }
   return InsertResultText(Site, *text, false, c);
