@@ -75,9 +75,6 @@ class TBorrowedText {
   explicit TBorrowedText(TSlot Slot) : FSlot(Slots()[Slot]), FText(std::move(FSlot)) {
     FSlot.clear();
     FText.clear();
-    // Room for the usual values from the start, so that the block is made
-    // once per run, early, rather than again whenever a longer value comes.
-    if (FText.capacity() < kFirst) FText.reserve(kFirst);
   }
   ~TBorrowedText() {
     if (FText.capacity() <= kKeep) FSlot = std::move(FText);
@@ -93,7 +90,7 @@ class TBorrowedText {
   }
 
  private:
-  static constexpr size_t kFirst = 64, kKeep = 512;
+  static constexpr size_t kKeep = 512;
   static UnicodeString* Slots() {
     thread_local UnicodeString slots[tsCount];
     return slots;
