@@ -78,10 +78,12 @@ class TZKDeflatingStream : public TStream {
   void CopyCompressedTo(TStream& Stream) { FSpool.CopyTo(Stream); }
 
   // The size of the chunks handed to the helper threads. A few of them are
-  // under way at a time; at this size they hold about 1.5 MB together, and
+  // under way at a time; at this size they hold about 3 MB together, and
   // each one still carries the window of the one before it, so the output is
-  // only a few tenths of a per cent larger than from 1 MB chunks.
-  static constexpr size_t kChunk = size_t(1) << 18;
+  // only a few tenths of a per cent larger than from 1 MB chunks. Smaller
+  // chunks make the helpers read their windows too often (256 KiB: 8 %
+  // slower over a million rows).
+  static constexpr size_t kChunk = size_t(1) << 19;
 
  private:
   struct TImpl;
