@@ -37,7 +37,11 @@ bool ZKSmallBlocksInSlabs() noexcept;
 
 }  // namespace zk
 
+// Placement new stays available to such a class (a class's own operator new
+// would hide it).
 #define ZK_SMALL_BLOCKS                                                                     \
  public:                                                                                    \
   static void* operator new(std::size_t Size) { return ::zk::ZKAllocSmall(Size); }          \
-  static void operator delete(void* P, std::size_t Size) noexcept { ::zk::ZKFreeSmall(P, Size); }
+  static void operator delete(void* P, std::size_t Size) noexcept { ::zk::ZKFreeSmall(P, Size); } \
+  static void* operator new(std::size_t, void* Where) noexcept { return Where; }            \
+  static void operator delete(void*, void*) noexcept {}

@@ -98,5 +98,15 @@ TEST(SmallBlocks, DocumentDataAndItemsLiveInThemAndGoBack) {
   EXPECT_LE(ZKSmallBlockSlabs(), slabs + 2 * kZKSmallBlockMax / 8);
 }
 
+// The classes that take small blocks can still be made in storage of the
+// caller's own.
+TEST(SmallBlocks, PlacementNewStillWorks) {
+  alignas(TZKTextItemInfo) unsigned char room[sizeof(TZKTextItemInfo)];
+  auto* item = new (room) TZKTextItemInfo(nullptr);
+  item->SetItemText(UnicodeString(u"in the caller's storage"));
+  EXPECT_EQ(item->GetItemText(), u"in the caller's storage");
+  item->~TZKTextItemInfo();
+}
+
 }  // namespace
 }  // namespace zk
