@@ -300,11 +300,18 @@ void* ZKAllocSmall(std::size_t Size) {
   TLock lock(c.Busy);
   if (!UseHeld(t)) return TakeBlock(c);
   // A batch comes to the thread; the first one taken is handed out, the
-  // others follow in the order they were taken.
-  void* p = TakeBlock(c);
-  held.Count = kBatch - 1;
-  for (int i = kBatch - 2; i >= 0; --i) held.Blocks[i] = TakeBlock(c);
-  return p;
+  // others follow in the order they were taken. When the system has no more
+  // memory part-way, the blocks already taken make the batch.
+  void* got[kBatch];
+  int n = 0;
+  try {
+    for (; n < kBatch; ++n) got[n] = TakeBlock(c);
+  } catch (const std::bad_alloc&) {
+    if (n == 0) throw;
+  }
+  for (int i = 1; i < n; ++i) held.Blocks[n - 1 - i] = got[i];
+  held.Count = n - 1;
+  return got[0];
 }
 
 void ZKFreeSmall(void* P, std::size_t Size) noexcept {

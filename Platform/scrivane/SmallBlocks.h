@@ -6,9 +6,10 @@
 // back through the heap's general lists. Here blocks of up to
 // kZKSmallBlockMax bytes come from 64 KiB slabs, one list of slabs per
 // block size (in steps of 8 bytes): a block costs exactly its size rounded
-// up to 8, a slab goes back to the heap as soon as its last block is freed,
-// and taking or returning a block is a few pointer moves under a short lock,
-// so documents may be made and freed on any thread.
+// up to 8, and a slab goes back to the system as soon as its last block is
+// freed (one spare slab per size is kept). Each thread keeps a few blocks of
+// each size at hand and moves them to and from the slabs in batches under a
+// short lock, so documents may be made and freed on any thread.
 //
 // In builds with the address sanitizer the blocks come from the general
 // heap, so that the sanitizer still sees every object on its own.
