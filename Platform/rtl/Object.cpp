@@ -6,18 +6,7 @@ namespace zk {
 
 UnicodeString TClassInfo::ClassName() const { return UTF8ToString(Name); }
 
-bool TClassInfo::InheritsFrom(const TClassInfo* Other) const noexcept {
-  for (const TClassInfo* c = this; c; c = c->Parent)
-    if (c == Other) return true;
-  return false;
-}
-
-TClass TObject::StaticClass() noexcept {
-  static const TClassInfo Info{"TObject", nullptr};
-  return &Info;
-}
-
-TClass TObject::ClassType() const noexcept { return StaticClass(); }
+TClass TObject::ClassType() const noexcept { return &ZKClassInfo; }
 
 UnicodeString TObject::ClassName() const { return ClassType()->ClassName(); }
 

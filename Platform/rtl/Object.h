@@ -29,19 +29,21 @@ struct TClassInfo {
 
   UnicodeString ClassName() const;
   // True when this class is Other or descends from it.
-  bool InheritsFrom(const TClassInfo* Other) const noexcept;
+  bool InheritsFrom(const TClassInfo* Other) const noexcept {
+    for (const TClassInfo* c = this; c; c = c->Parent)
+      if (c == Other) return true;
+    return false;
+  }
 };
 
 using TClass = const TClassInfo*;
 
-#define ZK_CLASS(Cls, ParentCls)                                                   \
- public:                                                                          \
-  static ::zk::TClass StaticClass() noexcept {                                    \
-    static const ::zk::TClassInfo Info{#Cls, ParentCls::StaticClass()};           \
-    return &Info;                                                                 \
-  }                                                                               \
-  ::zk::TClass ClassType() const noexcept override { return Cls::StaticClass(); } \
-                                                                                  \
+#define ZK_CLASS(Cls, ParentCls)                                                  \
+ public:                                                                         \
+  static constexpr ::zk::TClassInfo ZKClassInfo{#Cls, &ParentCls::ZKClassInfo};  \
+  static ::zk::TClass StaticClass() noexcept { return &ZKClassInfo; }            \
+  ::zk::TClass ClassType() const noexcept override { return &ZKClassInfo; }      \
+                                                                                 \
  public:
 
 class TObject {
@@ -51,7 +53,10 @@ class TObject {
   TObject& operator=(const TObject&) = delete;
   virtual ~TObject() = default;
 
-  static TClass StaticClass() noexcept;
+  // Each class's identity is a constant, so class tests need no guarded
+  // initialisation.
+  static constexpr TClassInfo ZKClassInfo{"TObject", nullptr};
+  static TClass StaticClass() noexcept { return &ZKClassInfo; }
   virtual TClass ClassType() const noexcept;
 
   UnicodeString ClassName() const;
