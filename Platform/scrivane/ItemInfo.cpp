@@ -101,10 +101,8 @@ void TCustomZKItemInfo::SetStrAttribute(int Index, const UnicodeString& Value) {
   else AttributeIndexError(Index);
 }
 
-const TCustomZKItemInfo::TExtras& TCustomZKItemInfo::NoExtras() {
-  static const TExtras none;
-  return none;
-}
+// Constant-initialised, so that it is there before any item is made.
+constinit const TCustomZKItemInfo::TExtras TCustomZKItemInfo::kNoExtras{};
 
 TZKItemAnchor* TCustomZKItemInfo::CreateAnchor(const UnicodeString& Name, const UnicodeString& Data) {
   TExtras& e = Extras();

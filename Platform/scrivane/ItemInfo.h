@@ -301,9 +301,9 @@ class TCustomZKItemInfo : public TPersistent {
   };
   bool HasExtras() const { return (FFlags & kExtras) != 0; }
   // The extras for reading (empty ones when there are none) and for writing.
-  const TExtras& X() const { return HasExtras() ? *FLink.X : NoExtras(); }
+  const TExtras& X() const { return HasExtras() ? *FLink.X : kNoExtras; }
   TExtras& Extras();
-  static const TExtras& NoExtras();
+  static const TExtras kNoExtras;
   void SetBigParaNo(int V);
   // Copies the extras of S (the data pointer stays this item's).
   void CopyExtrasFrom(const TCustomZKItemInfo& S);

@@ -67,10 +67,7 @@ TCustomZKData::~TCustomZKData() {
   }
 }
 
-TCustomZKItemInfo* TCustomZKData::GetItem(int ItemNo) const {
-  if (ItemNo < 0 || ItemNo >= GetItemCount()) IndexError(ItemNo);
-  return FItems[static_cast<size_t>(ItemNo)].get();
-}
+void TCustomZKData::ItemIndexError(int ItemNo) { IndexError(ItemNo); }
 
 int TCustomZKData::IndexOfItem(const TCustomZKItemInfo* Item) const {
   if (!Item) return -1;

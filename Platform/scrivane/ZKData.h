@@ -64,7 +64,11 @@ class TCustomZKData : public TPersistent {
   // ---- items ------------------------------------------------------------------
   int GetItemCount() const { return static_cast<int>(FItems.size()); }
   int ItemCount() const { return GetItemCount(); }
-  TCustomZKItemInfo* GetItem(int ItemNo) const;
+  TCustomZKItemInfo* GetItem(int ItemNo) const {
+    if (ItemNo < 0 || ItemNo >= GetItemCount()) [[unlikely]]
+      ItemIndexError(ItemNo);
+    return FItems[static_cast<size_t>(ItemNo)].get();
+  }
   // The style number of item ItemNo (text style for text items).
   int GetItemStyle(int ItemNo) const { return GetItem(ItemNo)->GetStyleNo(); }
   // The style number an item is shown in: its own style number (0 or more:
@@ -281,6 +285,7 @@ class TCustomZKData : public TPersistent {
 
  private:
   TZKOwnedVector<TCustomZKItemInfo> FItems;
+  [[noreturn]] static void ItemIndexError(int ItemNo);
   // What only a data without parent uses (the root properties, a style set
   // with SetZKStyle) is kept apart, made when first needed, so that the many
   // cells of a generated table stay small.
