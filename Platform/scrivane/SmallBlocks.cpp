@@ -253,6 +253,18 @@ struct TThreadBlocks {
 
 constinit thread_local TThreadBlocks ThreadBlocks{};
 
+// The thread's blocks are found through a pointer in the static TLS block:
+// reading it is one load, where the blocks themselves (too large for the
+// static block of a library that may be loaded late) take a call to find.
+constinit thread_local TThreadBlocks* ThreadBlocksAt [[gnu::tls_model("initial-exec")]] = nullptr;
+
+inline TThreadBlocks& MyBlocks() {
+  TThreadBlocks* t = ThreadBlocksAt;
+  if (!t) [[unlikely]]
+    ThreadBlocksAt = t = &ThreadBlocks;
+  return *t;
+}
+
 void GiveBack(TSizeClass& C, void* const* Blocks, int Count) {
   TSlab* release[kHeld];
   int n = 0;
@@ -290,12 +302,12 @@ bool UseHeld(TThreadBlocks& T) {
 
 }  // namespace
 
-void* ZKAllocSmall(std::size_t Size) {
-  if (Size == 0 || Size > kZKSmallBlockMax) return ::operator new(Size);
-  const std::size_t k = (Size - 1) / kStep;
-  TThreadBlocks& t = ThreadBlocks;
+namespace {
+
+// The ways that meet the lock or the system are kept out of the callers'
+// fast paths, which then need no frame.
+[[gnu::noinline]] void* AllocRefill(std::size_t k, TThreadBlocks& t) {
   THeld& held = t.Held[k];
-  if (held.Count > 0) return held.Blocks[--held.Count];
   TSizeClass& c = Classes.Class[k];
   TLock lock(c.Busy);
   if (!UseHeld(t)) return TakeBlock(c);
@@ -314,19 +326,8 @@ void* ZKAllocSmall(std::size_t Size) {
   return got[0];
 }
 
-void ZKFreeSmall(void* P, std::size_t Size) noexcept {
-  if (!P) return;
-  if (Size == 0 || Size > kZKSmallBlockMax) {
-    ::operator delete(P);
-    return;
-  }
-  const std::size_t k = (Size - 1) / kStep;
-  TThreadBlocks& t = ThreadBlocks;
+[[gnu::noinline]] void FreeSpill(void* P, std::size_t k, TThreadBlocks& t) noexcept {
   THeld& held = t.Held[k];
-  if (t.Registered && held.Count < kHeld) {
-    held.Blocks[held.Count++] = P;
-    return;
-  }
   TSizeClass& c = Classes.Class[k];
   if (!UseHeld(t)) {
     GiveBack(c, &P, 1);
@@ -339,6 +340,34 @@ void ZKFreeSmall(void* P, std::size_t Size) noexcept {
     held.Count -= kBatch;
   }
   held.Blocks[held.Count++] = P;
+}
+
+}  // namespace
+
+void* ZKAllocSmall(std::size_t Size) {
+  if (Size == 0 || Size > kZKSmallBlockMax) return ::operator new(Size);
+  const std::size_t k = (Size - 1) / kStep;
+  TThreadBlocks& t = MyBlocks();
+  THeld& held = t.Held[k];
+  if (held.Count > 0) [[likely]]
+    return held.Blocks[--held.Count];
+  return AllocRefill(k, t);
+}
+
+void ZKFreeSmall(void* P, std::size_t Size) noexcept {
+  if (!P) return;
+  if (Size == 0 || Size > kZKSmallBlockMax) {
+    ::operator delete(P);
+    return;
+  }
+  const std::size_t k = (Size - 1) / kStep;
+  TThreadBlocks& t = MyBlocks();
+  THeld& held = t.Held[k];
+  if (t.Registered && held.Count < kHeld) [[likely]] {
+    held.Blocks[held.Count++] = P;
+    return;
+  }
+  FreeSpill(P, k, t);
 }
 
 std::size_t ZKSmallBlockSlabs() noexcept { return Classes.Slabs.load(std::memory_order_relaxed); }
