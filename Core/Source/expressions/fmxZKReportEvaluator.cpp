@@ -29,6 +29,9 @@ bool IsIntegerKind(TVarType T) {
   }
 }
 
+// Kinds that number conversion leaves as they are.
+bool IsIntegerOrDouble(TVarType T) { return T == varDouble || IsIntegerKind(T); }
+
 // Kinds whose arithmetic is done in 64 bits whatever the size of the result.
 bool IsWideKind(TVarType T) { return T == varInt64 || T == varUInt64 || T == varLongWord; }
 
@@ -152,6 +155,11 @@ TZKReportEvaluatorErrorCode TZKExpressionEvaluator::Execute(const TZKExpressionI
     explicit TDepthGuard(int32_t& Depth) : D(Depth) { ++D; }
     ~TDepthGuard() { --D; }
   } Guard(FDepth);
+  // However the run ends, the last name it looked up is copied before its list may go.
+  struct TKeepLast {
+    TZKExpressionEvaluator& E;
+    ~TKeepLast() { E.KeepLastIdentifier(); }
+  } Keep{*this};
   if (FDepth > 1) {
     // Re-entered from a callback: the outer run's stack stays untouched.
     TZKValueStack Local;
@@ -159,6 +167,20 @@ TZKReportEvaluatorErrorCode TZKExpressionEvaluator::Execute(const TZKExpressionI
   }
   FStack.Clear();
   return RunItems(Expression, FStack, Value, ErrorIndex);
+}
+
+// The last name looked up is kept as a reference into the list being run and
+// copied once, when its run ends (a run inside a callback copies its own and
+// clears the reference, so the outer run copies only a name it looks up later).
+void TZKExpressionEvaluator::KeepLastIdentifier() noexcept {
+  if (!FLastIdentifierRef) return;
+  const UnicodeString* Last = FLastIdentifierRef;
+  FLastIdentifierRef = nullptr;
+  try {
+    FLastIdentifier = *Last;
+  } catch (...) {
+    FLastIdentifier.clear();  // out of memory: no name rather than a stale one
+  }
 }
 
 TZKReportEvaluatorErrorCode TZKExpressionEvaluator::RunItems(const TZKExpressionItemList& Expression,
@@ -170,18 +192,32 @@ TZKReportEvaluatorErrorCode TZKExpressionEvaluator::RunItems(const TZKExpression
     TZKParserItemType Kind = Expression.GetItemTypes(I);
     TZKReportEvaluatorErrorCode R = zkreeOK;
     if (Kind < zkpitFunction) {
+      // Unary and binary operations leave their result in the slot of their
+      // first operand; the others push it. (After a failure the stack is
+      // not read again: the run ends.)
+      bool InPlace = false;
       try {
         switch (OpInfo[Kind].Operands) {
           case 0:
             R = CalcNoArgFunction(Kind, C);
             break;
           case 1:
-            if (!Stack.Pop(C)) R = zkreeOperandNeeded;
-            else R = CalcUnaryFunction(Kind, C);
+            if (Stack.Count() < 1) {
+              R = zkreeOperandNeeded;
+            } else {
+              InPlace = true;
+              R = CalcUnaryFunction(Kind, Stack.Top());
+            }
             break;
           case 2:
-            if (!Stack.Pop(C) || !Stack.Pop(A)) R = zkreeOperandNeeded;
-            else R = CalcBinaryFunction(Kind, A, C);
+            if (Stack.Count() < 2) {
+              R = zkreeOperandNeeded;
+            } else {
+              InPlace = true;
+              Stack.Pop(C);
+              R = CalcBinaryFunction(Kind, Stack.Top(), C);
+              if (R == zkreeOK) Stack.Top() = std::move(C);
+            }
             break;
           case 3:
             if (!Stack.Pop(C) || !Stack.Pop(B) || !Stack.Pop(A)) R = zkreeOperandNeeded;
@@ -205,14 +241,18 @@ TZKReportEvaluatorErrorCode TZKExpressionEvaluator::RunItems(const TZKExpression
           default: R = zkreeNumOverflow; break;
         }
       }
-      if (R == zkreeOK) Stack.Push(std::move(C));
+      if (R == zkreeOK && !InPlace) Stack.Push(std::move(C));
     } else if (Kind == zkpitFunction) {
       R = CallFunction(Expression, I, Stack);
     } else if (Kind == zkpitArgSep) {
       continue;
-    } else if (Kind == zkpitVariable || Kind == zkpitValue) {
-      R = GetItemValue(Expression, I, C);
-      if (R == zkreeOK) Stack.Push(std::move(C));
+    } else if (Kind == zkpitValue) {
+      Stack.Push(Expression.GetItemValues(I));
+    } else if (Kind == zkpitVariable) {
+      // Read straight into a new top slot (a run re-entered from the
+      // callback uses a stack of its own, so the slot stays put).
+      R = GetItemValue(Expression, I, Stack.PushEmpty());
+      if (R != zkreeOK) Stack.Drop();
     } else {
       R = zkreeUnknownOperation;
     }
@@ -237,22 +277,30 @@ TZKReportEvaluatorErrorCode TZKExpressionEvaluator::GetItemValue(const TZKExpres
     V = Expression.GetItemValues(Index);
     return zkreeOK;
   }
-  FLastIdentifier = Expression.GetItemValues(Index).RawString();
-  if (FLastIdentifier.size() >= 2 && FLastIdentifier.front() == u'\'')
-    FLastIdentifier = FLastIdentifier.substr(1, FLastIdentifier.size() - 2);
+  const UnicodeString& Written = Expression.GetItemValues(Index).RawString();
+  const UnicodeString* Name = &Written;
+  if (Written.size() >= 2 && Written.front() == u'\'') {
+    FLastIdentifierRef = nullptr;
+    FLastIdentifier = Written.substr(1, Written.size() - 2);
+    Name = &FLastIdentifier;
+  } else {
+    // The name as written is the name: it is copied when the run ends.
+    FLastIdentifierRef = &Written;
+  }
   // A callback that fails without saying why reads as an internal error.
   FIdentifierErrorCode = zkrgeInternalError;
   if (!FOnGetIdentifierValue) {
     FIdentifierErrorCode = zkrgeVariableUnknown;
     return zkreeUnknownVariableOrFunctionError;
   }
-  if (!FOnGetIdentifierValue(FLastIdentifier, FReportSession, V, FIdentifierErrorCode))
+  if (!FOnGetIdentifierValue(*Name, FReportSession, V, FIdentifierErrorCode))
     return zkreeUnknownVariableOrFunctionError;
   return zkreeOK;
 }
 
 TZKReportEvaluatorErrorCode TZKExpressionEvaluator::CallFunction(const TZKExpressionItemList& Expression,
                                                                  int32_t Index, TZKValueStack& Stack) {
+  FLastIdentifierRef = nullptr;
   FLastIdentifier = Expression.GetItemValues(Index).RawString();
   if (FLastIdentifier.size() < 2 || FLastIdentifier[0] < u'0' || FLastIdentifier[0] > u'9')
     return zkreeUnknownFunction;
@@ -355,8 +403,14 @@ TZKReportEvaluatorErrorCode TZKExpressionEvaluator::Add(const Variant& L, Varian
 }
 
 TZKReportEvaluatorErrorCode TZKExpressionEvaluator::Arithmetic(TZKParserItemType Kind, const Variant& L, Variant& R) {
-  Variant A = L;
-  if (!OperandsToNumbers(A, R, false)) return zkreeWrongOperandType;
+  // Integers and doubles are numbers already: only other operands are converted.
+  Variant Converted;
+  const bool Numbers = IsIntegerOrDouble(L.Type()) && IsIntegerOrDouble(R.Type());
+  if (!Numbers) {
+    Converted = L;
+    if (!OperandsToNumbers(Converted, R, false)) return zkreeWrongOperandType;
+  }
+  const Variant& A = Numbers ? L : Converted;
   int64_t X, Y, Res = 0;
   if (ToInt64Exact(A, X) && ToInt64Exact(R, Y)) {
     bool Overflow = Kind == zkpitAddition      ? __builtin_add_overflow(X, Y, &Res)

@@ -77,6 +77,12 @@ class TZKValueStack {
   void Push(Variant&& V) { FData.push_back(std::move(V)); }
   // Clears Value; False on an empty stack, else moves the top value out.
   bool Pop(Variant& Value);
+  // The top value, changed in place; only when Count() > 0.
+  Variant& Top() noexcept { return FData.back(); }
+  // A new empty value on top, to be filled in place.
+  Variant& PushEmpty() { return FData.emplace_back(); }
+  // Drops the top value; only when Count() > 0.
+  void Drop() noexcept { FData.pop_back(); }
   void Clear() noexcept { FData.clear(); }
   int32_t Count() const noexcept { return static_cast<int32_t>(FData.size()); }
 
@@ -111,6 +117,7 @@ class TZKExpressionEvaluator : public TObject {
 
  private:
   bool EvaluateVariant(const Variant& V, bool& Res) const;
+  void KeepLastIdentifier() noexcept;
   TZKReportEvaluatorErrorCode GetItemValue(const TZKExpressionItemList& Expression, int32_t Index, Variant& V);
   TZKReportEvaluatorErrorCode CallFunction(const TZKExpressionItemList& Expression, int32_t Index,
                                            TZKValueStack& Stack);
@@ -153,6 +160,7 @@ class TZKExpressionEvaluator : public TObject {
   TZKGetIdentifierValueEvent FOnGetIdentifierValue;
   int32_t FIdentifierErrorCode = 0;
   UnicodeString FLastIdentifier;
+  const UnicodeString* FLastIdentifierRef = nullptr;  // the last name, while its list runs
   TZKCalculateFunctionEvent FOnCalculateFunction;
   TZKEvaluateVariantEvent FOnEvaluateVariant;
 };

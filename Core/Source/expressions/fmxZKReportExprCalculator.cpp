@@ -107,7 +107,7 @@ bool TZKExpressionCalculator::Execute(const TZKPreparedExpression& P, Variant& R
     FLastExpression.reset();
     return false;
   }
-  FLastExpression = P.Items;
+  if (FLastExpression != P.Items) FLastExpression = P.Items;  // the same list most times: no count traffic
   // P keeps the list alive for this run even when the cache is emptied meanwhile.
   const TZKExpressionItemList* Items = P.Items.get();
 

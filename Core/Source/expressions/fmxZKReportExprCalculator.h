@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -97,7 +98,15 @@ class TZKExpressionCalculator : public TObject {
     std::shared_ptr<TZKExpressionItemList> Items;  // a successful parse
     std::unique_ptr<TZKExpressionErrorRes> Error;  // or its failure
   };
-  using TCache = std::map<UnicodeString, TCacheEntry>;
+  // Texts ordered by length, then by their bytes: no order is shown, and
+  // two texts of different lengths differ at once.
+  struct TKeyLess {
+    bool operator()(const UnicodeString& A, const UnicodeString& B) const noexcept {
+      if (A.size() != B.size()) return A.size() < B.size();
+      return std::memcmp(A.data(), B.data(), A.size() * sizeof(Char)) < 0;
+    }
+  };
+  using TCache = std::map<UnicodeString, TCacheEntry, TKeyLess>;
 
   // The cache entry of a key, or null; creates the cache on first use.
   TCacheEntry* FindExpressionInCache(const UnicodeString& S);

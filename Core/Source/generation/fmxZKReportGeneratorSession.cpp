@@ -146,6 +146,14 @@ std::unique_ptr<TZKReportGenerationSessionItem> TZKReportGenerationSession::PopT
 }
 
 TZKReportQueryProcessor* TZKReportGenerationSession::GetQueryProcessor(const UnicodeString& Name) const {
+  if (Name.empty()) {
+    // The usual name: the innermost unfinished level.
+    for (int i = FItems.GetCount() - 1; i >= 0; --i) {
+      TZKReportGenerationSessionItem* level = FItems.GetItem(i);
+      if (!level->IsFinished) return level->QueryProcessor.get();
+    }
+    return nullptr;
+  }
   bool carets = !Name.empty();
   for (Char c : Name)
     if (c != u'^') {
