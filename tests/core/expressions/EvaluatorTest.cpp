@@ -197,6 +197,28 @@ TEST(Evaluator, AddOnFunctionsGetTheirArgumentsFirstToLast) {
   EXPECT_EQ(F.T.Calc.GetIdentifierErrorCode(), zkrgeInternalError);
 }
 
+TEST(Evaluator, ARunInsideACallbackLeavesTheOuterRunsOperandsAndNamesAlone) {
+  EvaluatorFixture F;
+  F.T.Variables[u"a"] = Variant(int32_t{3});
+  F.T.Variables[u"b"] = Variant(int32_t{4});
+  F.T.FunctionArgCounts[u"inner"] = 1;
+  // The function computes another expression while the outer one has operands waiting.
+  F.T.OnFunction = [&F](const UnicodeString& Name, const TZKFunctionArguments& Args, Variant& Res, int32_t&) {
+    const UnicodeString Text = VarToStr(Args.at(0));
+    return Name == u"inner" && F.T.Calc.Execute(Text, Res);
+  };
+  EXPECT_EQ(F.T.Outcome(u"f * 2 + inner(\"a * 10 + b\") - x"), "Double:39");
+  EXPECT_EQ(F.T.Outcome(u"[a b] + inner(\"a + b\") * -inner(\"b\")"), "Integer:12");
+  // A failure after the inner run names the outer run's name ...
+  EXPECT_EQ(F.T.Outcome(u"f + inner(\"a + b\") + nosuch"), "eval:UnknownVariableOrFunction@22");
+  EXPECT_EQ(F.T.Calc.GetLastIdentifier(), u"nosuch");
+  // ... and one inside it the inner run's.
+  EXPECT_EQ(F.T.Outcome(u"f + inner(\"a + zz\")"), "eval:UnknownVariableOrFunction@5");
+  EXPECT_EQ(F.T.Calc.GetLastIdentifier(), u"zz");
+  EXPECT_EQ(F.T.Outcome(u"[no such] + inner(\"a\")"), "eval:UnknownVariableOrFunction@1");
+  EXPECT_EQ(F.T.Calc.GetLastIdentifier(), u"no such");
+}
+
 TEST(Evaluator, TruthComesFromTheCallback) {
   EvaluatorFixture F;
   EXPECT_EQ(F.T.Outcome(u"if(\"yes\", 1, 2)"), "eval:WrongArgumentType@1");
