@@ -431,38 +431,44 @@ void TSQLiteQuery::BindParams() {
   }
 }
 
-bool TSQLiteQuery::Step() {
+void TSQLiteQuery::CopyRow() const {
+  const int cols = sqlite3_column_count(FStmt);
+  if (FRow.size() != static_cast<size_t>(cols)) FRow.resize(static_cast<size_t>(cols));
+  for (int c = 0; c < cols; ++c) {
+    TCell& cell = FRow[static_cast<size_t>(c)];
+    cell.StorageClass = sqlite3_column_type(FStmt, c);
+    switch (cell.StorageClass) {
+      case SQLITE_INTEGER:
+        cell.Int = sqlite3_column_int64(FStmt, c);
+        break;
+      case SQLITE_FLOAT:
+        cell.Real = sqlite3_column_double(FStmt, c);
+        break;
+      case SQLITE_TEXT: {
+        const unsigned char* t = sqlite3_column_text(FStmt, c);
+        cell.Bytes.assign(reinterpret_cast<const char*>(t ? t : reinterpret_cast<const unsigned char*>("")),
+                          static_cast<size_t>(sqlite3_column_bytes(FStmt, c)));
+        break;
+      }
+      case SQLITE_BLOB: {
+        const void* b = sqlite3_column_blob(FStmt, c);
+        int len = sqlite3_column_bytes(FStmt, c);
+        cell.Bytes.assign(b ? static_cast<const char*>(b) : "", b ? static_cast<size_t>(len) : 0);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  FRowStale = false;
+}
+
+bool TSQLiteQuery::Step(bool Copy) {
   if (FAtEnd || !FStmt) return false;
   int rc = sqlite3_step(FStmt);
   if (rc == SQLITE_ROW) {
-    int cols = sqlite3_column_count(FStmt);
-    FRow.resize(static_cast<size_t>(cols));
-    for (int c = 0; c < cols; ++c) {
-      TCell& cell = FRow[static_cast<size_t>(c)];
-      cell.StorageClass = sqlite3_column_type(FStmt, c);
-      switch (cell.StorageClass) {
-        case SQLITE_INTEGER:
-          cell.Int = sqlite3_column_int64(FStmt, c);
-          break;
-        case SQLITE_FLOAT:
-          cell.Real = sqlite3_column_double(FStmt, c);
-          break;
-        case SQLITE_TEXT: {
-          const unsigned char* t = sqlite3_column_text(FStmt, c);
-          cell.Bytes.assign(reinterpret_cast<const char*>(t ? t : reinterpret_cast<const unsigned char*>("")),
-                            static_cast<size_t>(sqlite3_column_bytes(FStmt, c)));
-          break;
-        }
-        case SQLITE_BLOB: {
-          const void* b = sqlite3_column_blob(FStmt, c);
-          int len = sqlite3_column_bytes(FStmt, c);
-          cell.Bytes.assign(b ? static_cast<const char*>(b) : "", b ? static_cast<size_t>(len) : 0);
-          break;
-        }
-        default:
-          break;
-      }
-    }
+    if (Copy) CopyRow();
+    else FRowStale = true;
     ++FRowIndex;
     return true;
   }
@@ -474,10 +480,33 @@ bool TSQLiteQuery::Step() {
   RaiseError(u"Cannot read query result");
 }
 
+void TSQLiteQuery::LoadStaleRow() const {
+  // The statement went past the row: run it again and step to the row's
+  // position. The run is part of reading the record, not a move of the
+  // cursor, so the execution count stays as the host's navigation made it.
+  // The statement is reset afterwards, as it was at the end: a finished
+  // statement holds no read transaction on the database.
+  sqlite3_reset(FStmt);
+  for (int64_t i = 0; i <= FRowIndex; ++i) {
+    int rc = sqlite3_step(FStmt);
+    if (rc == SQLITE_ROW) continue;
+    if (rc == SQLITE_DONE) {
+      sqlite3_reset(FStmt);
+      throw ESQLiteError(u"Cannot read query result: the result has fewer rows than when its end was reached");
+    }
+    UnicodeString msg = SqliteText(sqlite3_errmsg(sqlite3_db_handle(FStmt)));
+    sqlite3_reset(FStmt);
+    throw ESQLiteError(u"Cannot read query result: " + msg);
+  }
+  CopyRow();
+  sqlite3_reset(FStmt);
+}
+
 bool TSQLiteQuery::Restart() {
   sqlite3_reset(FStmt);
   FAtEnd = false;
   FRowIndex = -1;
+  FRowStale = false;
   ++FExecuteCount;
   return Step();
 }
@@ -510,6 +539,7 @@ bool TSQLiteQuery::InternalOpen() {
   FKnownCount = -1;
   FAtEnd = false;
   FRowIndex = -1;
+  FRowStale = false;
   ++FExecuteCount;
   bool has = Step();
   CreateFieldsFromStatement();
@@ -518,6 +548,7 @@ bool TSQLiteQuery::InternalOpen() {
 
 void TSQLiteQuery::InternalClose() {
   Finalize();
+  FRowStale = false;
   FAtEnd = false;
   FRowIndex = -1;
   FKnownCount = -1;
@@ -530,7 +561,12 @@ bool TSQLiteQuery::InternalFirst() {
 }
 
 bool TSQLiteQuery::InternalLast() {
-  while (Step()) {
+  // The rows on the way are not copied: only the last one could be read, and
+  // it is read back when something asks for it (counting the records before
+  // First is the usual reason to go to the end). A statement that changes
+  // data is never run again for that, so its rows are copied as it goes.
+  const bool copy = FStmt && !sqlite3_stmt_readonly(FStmt);
+  while (Step(copy)) {
   }
   return FRowIndex >= 0;
 }
@@ -541,6 +577,7 @@ int64_t TSQLiteQuery::InternalRecordCount() const { return FKnownCount; }
 
 bool TSQLiteQuery::GetFieldIsNull(const TField& Field) const {
   int no = Field.GetFieldNo();
+  if (FRowStale && FRowIndex >= 0 && FStmt) LoadStaleRow();
   if (FRowIndex < 0 || no < 0 || static_cast<size_t>(no) >= FRow.size()) return true;
   return FRow[static_cast<size_t>(no)].StorageClass == SQLITE_NULL;
 }

@@ -15,7 +15,11 @@
 // is walked in constant memory. It is unidirectional: First runs the
 // statement again, Last walks to the end, Prior raises. RecordCount is -1
 // until the cursor has reached the end once (Last does that), then the exact
-// count.
+// count. Last does not copy the values of the rows it passes: when the last
+// record's values are read afterwards, the statement runs again up to that
+// record, so they are the values of the data as it is then (a result that
+// has fewer rows by then raises ESQLiteError). A statement that changes data
+// is never run again for that: Last copies its rows as it goes.
 //
 // Types. Columns get field types from their declared type: a name containing
 // BOOL gives ftBoolean; DATETIME or TIMESTAMP ftDateTime; DATE ftDate; TIME
@@ -147,8 +151,10 @@ class TSQLiteQuery : public TDataSet {
   TDataSource* GetMasterSource() const override { return GetMasterLink(); }
   void SetMasterSource(TDataSource* Value) { SetMasterLink(Value); }
 
-  // How many times the statement ran since the query was made (tests and
-  // benchmarks check how often a dataset is re-read).
+  // How many times the statement ran since the query was made for opening,
+  // First and a change of the master record (tests and benchmarks check how
+  // often a dataset is re-read). The run that brings back the last record's
+  // values after Last is not counted: it is part of reading the record.
   int GetExecuteCount() const { return FExecuteCount; }
 
  protected:
@@ -177,8 +183,13 @@ class TSQLiteQuery : public TDataSet {
   };
   void Prepare();
   void BindParams();
-  // Steps once; true when a row was read into FRow (else the previous row stays).
-  bool Step();
+  // Steps once; true when there was a row, which is copied into FRow when
+  // Copy is true and else only marks FRow stale (else the previous row stays).
+  bool Step(bool Copy = true);
+  // Copies the statement's current row into FRow.
+  void CopyRow() const;
+  // Puts the statement back on row FRowIndex and copies it (FRow is stale).
+  void LoadStaleRow() const;
   // Runs the statement from its start; true when there is a first row.
   bool Restart();
   void CreateFieldsFromStatement();
@@ -189,7 +200,11 @@ class TSQLiteQuery : public TDataSet {
   TStringList FSQL;
   TParams FParams;
   sqlite3_stmt* FStmt = nullptr;
-  std::vector<TCell> FRow;
+  // The current row's values. They are read through const readers, which may
+  // have to bring back a row that a walk to the end stepped over (see
+  // LoadStaleRow): the copy is a cache of the cursor's row.
+  mutable std::vector<TCell> FRow;
+  mutable bool FRowStale = false;  // FRow does not hold row FRowIndex
   std::vector<bool> FFieldsFromStatement;
   bool FAtEnd = false;
   int64_t FRowIndex = -1;     // 0-based index of the row in FRow

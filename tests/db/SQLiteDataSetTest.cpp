@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -207,6 +208,231 @@ TEST_F(SQLiteFile, CursorStreamsAndLearnsItsCountAtTheEnd) {
   EXPECT_EQ(q->FieldByName(u"a")->GetAsInteger(), 50);
   EXPECT_THROW(q->Prior(), EDatabaseError);
   EXPECT_THROW(q->MoveBy(-1), EDatabaseError);
+}
+
+// Counts the rows SQLite produces for a query: "produced(x)" answers x and
+// counts one call; "refusing(x)" answers x, or fails while Refuse is set.
+struct TRowProbe {
+  int Produced = 0;
+  bool Refuse = false;
+  void Install(sqlite3* Db) {
+    sqlite3_create_function(
+        Db, "produced", 1, SQLITE_UTF8, this,
+        [](sqlite3_context* Ctx, int, sqlite3_value** Argv) {
+          ++static_cast<TRowProbe*>(sqlite3_user_data(Ctx))->Produced;
+          sqlite3_result_value(Ctx, Argv[0]);
+        },
+        nullptr, nullptr);
+    sqlite3_create_function(
+        Db, "refusing", 1, SQLITE_UTF8, this,
+        [](sqlite3_context* Ctx, int, sqlite3_value** Argv) {
+          if (static_cast<TRowProbe*>(sqlite3_user_data(Ctx))->Refuse) sqlite3_result_error(Ctx, "refused", -1);
+          else sqlite3_result_value(Ctx, Argv[0]);
+        },
+        nullptr, nullptr);
+  }
+};
+
+// A table t of Rows rows (i = 1..Rows) with a value of every storage class.
+void FillRows(TSQLiteConnection& Conn, int Rows) {
+  Conn.ExecSQL(u"CREATE TABLE t(i INTEGER, r REAL, s TEXT, b BLOB, d DATE, f BOOLEAN, n TEXT)");
+  Conn.ExecSQL(u"WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < ?1) "
+               u"INSERT INTO t SELECT x, x * 0.25, 'row ' || x, CAST('b' || x AS BLOB), "
+               u"date('2024-01-01', '+' || x || ' days'), x % 2, NULL FROM c WHERE ?1 > 0",
+               {Variant(Rows)});
+}
+
+std::vector<int> WalkFromFirst(TSQLiteQuery& Q) {
+  std::vector<int> seen;
+  Q.First();
+  for (; !Q.Eof(); Q.Next()) seen.push_back(Q.FieldByName(u"i")->GetAsInteger());
+  return seen;
+}
+
+// Last walks to the end without copying the rows it passes; reading the last
+// record then gives every value of that record, through every reader.
+TEST_F(SQLiteFile, LastThenReadingGivesTheLastRecord) {
+  FillRows(Conn, 30);
+  TRowProbe probe;
+  probe.Install(Conn.GetHandle());
+  auto q = Query(u"SELECT i, r, s, b, d, f, n, produced(i) * 2 AS e FROM t ORDER BY i");
+  q->Open();
+  q->Last();
+  EXPECT_TRUE(q->Eof());
+  EXPECT_FALSE(q->Bof());
+  EXPECT_EQ(q->GetRecNo(), 30);
+  EXPECT_EQ(q->GetRecordCount(), 30);
+  EXPECT_EQ(probe.Produced, 30);
+  struct Case {
+    const char16_t* Name;
+    TFieldType Type;
+    const char16_t* Text;
+  } cases[] = {
+      {u"i", ftLargeint, u"30"},       {u"r", ftFloat, u"7.5"},        {u"s", ftWideString, u"row 30"},
+      {u"b", ftBlob, u"b30"},          {u"d", ftDate, u"01/31/2024"},  {u"f", ftBoolean, u"False"},
+      {u"n", ftWideString, u""},       {u"e", ftLargeint, u"60"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(ToUtf8(c.Name));
+    TField* f = q->FieldByName(c.Name);
+    EXPECT_EQ(FieldTypeName(f->GetDataType()), FieldTypeName(c.Type));
+    EXPECT_EQ(f->GetAsString(), c.Text);
+    EXPECT_EQ(f->IsNull(), UnicodeString(c.Name) == u"n");
+  }
+  EXPECT_EQ(q->FieldByName(u"b")->GetAsBytes(), (TBytes{'b', '3', '0'}));
+  EXPECT_EQ(q->FieldByName(u"i")->GetValue().AsInt64(), 30);
+  UnicodeString buffer(40, u'x');
+  q->FieldByName(u"s")->GetAsStringTo(buffer);
+  EXPECT_EQ(buffer, u"row 30");
+  // The record was brought back once, by one more run that is part of
+  // reading (the count of runs is the navigation's: only Open ran it).
+  EXPECT_EQ(probe.Produced, 60);
+  EXPECT_EQ(q->GetExecuteCount(), 1);
+  // Moving on from the end stays on the last record.
+  q->Next();
+  EXPECT_EQ(q->MoveBy(3), 0);
+  EXPECT_TRUE(q->Eof());
+  EXPECT_EQ(q->FieldByName(u"s")->GetAsString(), u"row 30");
+  EXPECT_EQ(probe.Produced, 60);
+  std::vector<int> all(30);
+  for (int k = 0; k < 30; ++k) all[static_cast<size_t>(k)] = k + 1;
+  EXPECT_EQ(WalkFromFirst(*q), all);
+  EXPECT_EQ(q->GetExecuteCount(), 2);
+}
+
+// Counting before the walk (Last, then First) runs the statement twice and
+// never reads a row back, whatever the size of the result.
+TEST_F(SQLiteFile, LastThenFirstWalksEveryRecord) {
+  TRowProbe probe;
+  probe.Install(Conn.GetHandle());
+  FillRows(Conn, 0);
+  Conn.ExecSQL(u"CREATE TABLE sizes(n INTEGER)");
+  for (int rows : {0, 1, 2, 30}) {
+    SCOPED_TRACE(rows);
+    Conn.ExecSQL(u"DELETE FROM t");
+    Conn.ExecSQL(u"WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < ?1) "
+                 u"INSERT INTO t(i) SELECT x FROM c WHERE ?1 > 0",
+                 {Variant(rows)});
+    probe.Produced = 0;
+    auto q = Query(u"SELECT produced(i) AS i FROM t ORDER BY i");
+    q->Open();
+    q->Last();
+    EXPECT_TRUE(q->Eof());
+    EXPECT_EQ(q->Bof(), rows == 0);
+    EXPECT_EQ(q->IsEmpty(), rows == 0);
+    EXPECT_EQ(q->GetRecordCount(), rows);
+    EXPECT_EQ(q->GetRecNo(), rows == 0 ? -1 : rows);
+    std::vector<int> expected;
+    for (int k = 1; k <= rows; ++k) expected.push_back(k);
+    EXPECT_EQ(WalkFromFirst(*q), expected);
+    EXPECT_EQ(probe.Produced, 2 * rows);
+    EXPECT_EQ(q->GetExecuteCount(), 2);
+    EXPECT_EQ(q->GetRecordCount(), rows);
+  }
+  // A result of one row: Last stands on the row Open copied, which is read
+  // without a run more.
+  probe.Produced = 0;
+  auto one = Query(u"SELECT produced(i) AS i FROM t WHERE i = 7");
+  one->Open();
+  one->Last();
+  EXPECT_EQ(one->FieldByName(u"i")->GetAsInteger(), 7);
+  EXPECT_EQ(probe.Produced, 1);
+}
+
+// Reading the last record back may fail: the error is clear, nothing is
+// left half done, and the query keeps working.
+TEST_F(SQLiteFile, ReadingTheLastRecordBackFailsClearly) {
+  FillRows(Conn, 30);
+  TRowProbe probe;
+  probe.Install(Conn.GetHandle());
+  {
+    // The result lost rows between the walk and the read.
+    auto q = Query(u"SELECT i FROM t ORDER BY i");
+    q->Open();
+    q->Last();
+    Conn.ExecSQL(u"DELETE FROM t WHERE i > 10");
+    try {
+      q->FieldByName(u"i")->GetAsInteger();
+      FAIL();
+    } catch (const ESQLiteError& e) {
+      EXPECT_EQ(e.Message(), u"Cannot read query result: the result has fewer rows than when its end was reached");
+    }
+    EXPECT_THROW(q->FieldByName(u"i")->IsNull(), ESQLiteError);
+    EXPECT_EQ(WalkFromFirst(*q), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    q->Last();
+    EXPECT_EQ(q->GetRecordCount(), 10);
+    EXPECT_EQ(q->FieldByName(u"i")->GetAsInteger(), 10);
+  }
+  {
+    // The statement fails when it runs again; the next read tries again.
+    auto q = Query(u"SELECT refusing(i) AS i FROM t ORDER BY i");
+    q->Open();
+    q->Last();
+    probe.Refuse = true;
+    try {
+      q->FieldByName(u"i")->GetAsInteger();
+      FAIL();
+    } catch (const ESQLiteError& e) {
+      EXPECT_EQ(e.Message(), u"Cannot read query result: refused");
+    }
+    probe.Refuse = false;
+    EXPECT_EQ(q->FieldByName(u"i")->GetAsInteger(), 10);
+    EXPECT_TRUE(q->Eof());
+  }
+}
+
+// A statement that changes data runs once for Last and a read: its rows are
+// copied on the way.
+TEST_F(SQLiteFile, LastOnAStatementThatWritesDoesNotRunItAgain) {
+  FillRows(Conn, 5);
+  Conn.ExecSQL(u"CREATE TABLE copied(v INTEGER)");
+  auto q = Query(u"INSERT INTO copied(v) SELECT i FROM t RETURNING v");
+  q->Open();
+  q->Last();
+  EXPECT_EQ(q->GetRecordCount(), 5);
+  int v = q->FieldByName(u"v")->GetAsInteger();
+  EXPECT_GE(v, 1);
+  EXPECT_LE(v, 5);
+  q->Close();
+  auto n = Query(u"SELECT count(*) AS n FROM copied");
+  n->Open();
+  EXPECT_EQ(n->FieldByName(u"n")->GetAsInteger(), 5);
+}
+
+// Reading the last record back leaves no read transaction open: another
+// connection can write the file afterwards, as after the walk itself.
+TEST_F(SQLiteFile, ReadingTheLastRecordBackKeepsNoLock) {
+  FillRows(Conn, 30);
+  auto q = Query(u"SELECT i FROM t ORDER BY i");
+  q->Open();
+  q->Last();
+  EXPECT_EQ(q->FieldByName(u"i")->GetAsInteger(), 30);
+  TSQLiteConnection writer;
+  writer.SetDatabaseName(U(FPath));
+  EXPECT_NO_THROW(writer.ExecSQL(u"INSERT INTO t(i) VALUES (31)"));
+  EXPECT_EQ(q->FieldByName(u"i")->GetAsInteger(), 30);
+  q->First();
+  EXPECT_EQ(q->MoveBy(100), 30);
+}
+
+// A detail follows its master to the last record.
+TEST_F(SQLiteFile, DetailFollowsMasterToItsLastRecord) {
+  Conn.ExecSQL(u"CREATE TABLE customers(id TEXT)");
+  Conn.ExecSQL(u"CREATE TABLE orders(customer_id TEXT, item TEXT)");
+  Conn.ExecSQL(u"INSERT INTO customers VALUES ('a'), ('b'), ('c')");
+  Conn.ExecSQL(u"INSERT INTO orders VALUES ('a', 'pen'), ('c', 'cup'), ('c', 'key'), ('b', 'ink')");
+  auto master = Query(u"SELECT id FROM customers ORDER BY rowid");
+  TDataSource src;
+  src.SetDataSet(master.get());
+  auto detail = Query(u"SELECT item FROM orders WHERE customer_id = :id ORDER BY rowid");
+  detail->SetMasterSource(&src);
+  master->Open();
+  detail->Open();
+  master->Last();
+  std::vector<UnicodeString> items;
+  for (; !detail->Eof(); detail->Next()) items.push_back(detail->FieldByName(u"item")->GetAsString());
+  EXPECT_EQ(items, (std::vector<UnicodeString>{u"cup", u"key"}));
+  EXPECT_EQ(master->FieldByName(u"id")->GetAsString(), u"c");
 }
 
 TEST_F(SQLiteFile, FieldsSurviveCloseAndOpen) {
