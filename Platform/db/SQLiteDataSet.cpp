@@ -432,28 +432,32 @@ void TSQLiteQuery::BindParams() {
 }
 
 void TSQLiteQuery::CopyRow() const {
-  const int cols = sqlite3_column_count(FStmt);
+  sqlite3_stmt* const stmt = FStmt;
+  const int cols = sqlite3_column_count(stmt);
   if (FRow.size() != static_cast<size_t>(cols)) FRow.resize(static_cast<size_t>(cols));
-  for (int c = 0; c < cols; ++c) {
-    TCell& cell = FRow[static_cast<size_t>(c)];
-    cell.StorageClass = sqlite3_column_type(FStmt, c);
-    switch (cell.StorageClass) {
+  TCell* cell = FRow.data();
+  for (int c = 0; c < cols; ++c, ++cell) {
+    const int type = sqlite3_column_type(stmt, c);
+    cell->StorageClass = type;
+    switch (type) {
       case SQLITE_INTEGER:
-        cell.Int = sqlite3_column_int64(FStmt, c);
+        cell->Int = sqlite3_column_int64(stmt, c);
         break;
       case SQLITE_FLOAT:
-        cell.Real = sqlite3_column_double(FStmt, c);
+        cell->Real = sqlite3_column_double(stmt, c);
         break;
       case SQLITE_TEXT: {
-        const unsigned char* t = sqlite3_column_text(FStmt, c);
-        cell.Bytes.assign(reinterpret_cast<const char*>(t ? t : reinterpret_cast<const unsigned char*>("")),
-                          static_cast<size_t>(sqlite3_column_bytes(FStmt, c)));
+        // The text first, then its length (asking for the length first could
+        // make SQLite convert the value twice).
+        const unsigned char* t = sqlite3_column_text(stmt, c);
+        const int len = sqlite3_column_bytes(stmt, c);
+        cell->Bytes.assign(t ? reinterpret_cast<const char*>(t) : "", t ? static_cast<size_t>(len) : 0);
         break;
       }
       case SQLITE_BLOB: {
-        const void* b = sqlite3_column_blob(FStmt, c);
-        int len = sqlite3_column_bytes(FStmt, c);
-        cell.Bytes.assign(b ? static_cast<const char*>(b) : "", b ? static_cast<size_t>(len) : 0);
+        const void* b = sqlite3_column_blob(stmt, c);
+        const int len = sqlite3_column_bytes(stmt, c);
+        cell->Bytes.assign(b ? static_cast<const char*>(b) : "", b ? static_cast<size_t>(len) : 0);
         break;
       }
       default:
@@ -465,10 +469,15 @@ void TSQLiteQuery::CopyRow() const {
 
 bool TSQLiteQuery::Step(bool Copy) {
   if (FAtEnd || !FStmt) return false;
-  int rc = sqlite3_step(FStmt);
+  if (FStmtLost) [[unlikely]] {
+    // Running a statement that changes data again would change it twice.
+    if (!sqlite3_stmt_readonly(FStmt))
+      throw ESQLiteError(u"Cannot read query result: a statement that changes data does not run again after an error");
+    Reposition(false);
+  }
+  const int rc = sqlite3_step(FStmt);
   if (rc == SQLITE_ROW) {
     if (Copy) CopyRow();
-    else FRowStale = true;
     ++FRowIndex;
     return true;
   }
@@ -477,29 +486,51 @@ bool TSQLiteQuery::Step(bool Copy) {
     FKnownCount = FRowIndex + 1;
     return false;
   }
+  // A statement that failed starts again from its first row when stepped
+  // again: the next move has to put it back on this row first.
+  FStmtLost = true;
   RaiseError(u"Cannot read query result");
 }
 
-void TSQLiteQuery::LoadStaleRow() const {
-  // The statement went past the row: run it again and step to the row's
-  // position. The run is part of reading the record, not a move of the
-  // cursor, so the execution count stays as the host's navigation made it.
-  // The statement is reset afterwards, as it was at the end: a finished
-  // statement holds no read transaction on the database.
+void TSQLiteQuery::MarkRowStale() {
+  FRow.clear();
+  FRowStale = true;
+}
+
+void TSQLiteQuery::Reposition(bool Copy) const {
+  // Runs the statement again and steps to the row's position. The run is
+  // part of reading or moving from the record the cursor already stands on,
+  // so the execution count stays as the host's navigation made it.
+  FStmtLost = true;
   sqlite3_reset(FStmt);
   for (int64_t i = 0; i <= FRowIndex; ++i) {
     int rc = sqlite3_step(FStmt);
     if (rc == SQLITE_ROW) continue;
     if (rc == SQLITE_DONE) {
       sqlite3_reset(FStmt);
-      throw ESQLiteError(u"Cannot read query result: the result has fewer rows than when its end was reached");
+      throw ESQLiteError(u"Cannot read query result: the result has fewer rows than before");
     }
     UnicodeString msg = SqliteText(sqlite3_errmsg(sqlite3_db_handle(FStmt)));
     sqlite3_reset(FStmt);
     throw ESQLiteError(u"Cannot read query result: " + msg);
   }
-  CopyRow();
-  sqlite3_reset(FStmt);
+  if (Copy) {
+    try {
+      CopyRow();
+    } catch (...) {
+      FRow.clear();  // still stale, never half copied
+      sqlite3_reset(FStmt);
+      throw;
+    }
+  }
+  FStmtLost = false;
+}
+
+void TSQLiteQuery::LoadStaleRow() const {
+  Reposition(true);
+  // At the end the statement is reset again, as it was after the step that
+  // found the end: a finished statement holds no read transaction.
+  if (FAtEnd) sqlite3_reset(FStmt);
 }
 
 bool TSQLiteQuery::Restart() {
@@ -507,6 +538,7 @@ bool TSQLiteQuery::Restart() {
   FAtEnd = false;
   FRowIndex = -1;
   FRowStale = false;
+  FStmtLost = false;
   ++FExecuteCount;
   return Step();
 }
@@ -540,6 +572,7 @@ bool TSQLiteQuery::InternalOpen() {
   FAtEnd = false;
   FRowIndex = -1;
   FRowStale = false;
+  FStmtLost = false;
   ++FExecuteCount;
   bool has = Step();
   CreateFieldsFromStatement();
@@ -549,6 +582,7 @@ bool TSQLiteQuery::InternalOpen() {
 void TSQLiteQuery::InternalClose() {
   Finalize();
   FRowStale = false;
+  FStmtLost = false;
   FAtEnd = false;
   FRowIndex = -1;
   FKnownCount = -1;
@@ -556,7 +590,7 @@ void TSQLiteQuery::InternalClose() {
 
 bool TSQLiteQuery::InternalFirst() {
   // Already on the first row: running the statement again would change nothing.
-  if (FRowIndex == 0 && !FAtEnd) return true;
+  if (FRowIndex == 0 && !FAtEnd && !FStmtLost) return true;
   return Restart();
 }
 
@@ -566,8 +600,15 @@ bool TSQLiteQuery::InternalLast() {
   // First is the usual reason to go to the end). A statement that changes
   // data is never run again for that, so its rows are copied as it goes.
   const bool copy = FStmt && !sqlite3_stmt_readonly(FStmt);
-  while (Step(copy)) {
+  const int64_t from = FRowIndex;
+  try {
+    while (Step(copy)) {
+    }
+  } catch (...) {
+    if (!copy && FRowIndex != from) MarkRowStale();
+    throw;
   }
+  if (!copy && FRowIndex != from) MarkRowStale();
   return FRowIndex >= 0;
 }
 
@@ -577,9 +618,18 @@ int64_t TSQLiteQuery::InternalRecordCount() const { return FKnownCount; }
 
 bool TSQLiteQuery::GetFieldIsNull(const TField& Field) const {
   int no = Field.GetFieldNo();
-  if (FRowStale && FRowIndex >= 0 && FStmt) LoadStaleRow();
-  if (FRowIndex < 0 || no < 0 || static_cast<size_t>(no) >= FRow.size()) return true;
+  // A stale row is an empty FRow, so that the test for it stays off the
+  // path of every value.
+  if (FRowIndex < 0 || no < 0 || static_cast<size_t>(no) >= FRow.size()) [[unlikely]]
+    return StaleFieldIsNull(no);
   return FRow[static_cast<size_t>(no)].StorageClass == SQLITE_NULL;
+}
+
+bool TSQLiteQuery::StaleFieldIsNull(int FieldNo) const {
+  if (!FRowStale || FRowIndex < 0 || FieldNo < 0) return true;
+  LoadStaleRow();
+  return static_cast<size_t>(FieldNo) >= FRow.size() ||
+         FRow[static_cast<size_t>(FieldNo)].StorageClass == SQLITE_NULL;
 }
 
 Variant TSQLiteQuery::GetFieldData(const TField& Field) const {

@@ -184,12 +184,19 @@ class TSQLiteQuery : public TDataSet {
   void Prepare();
   void BindParams();
   // Steps once; true when there was a row, which is copied into FRow when
-  // Copy is true and else only marks FRow stale (else the previous row stays).
+  // Copy is true (the caller then marks FRow stale); false at the end, where
+  // the previous row stays.
   bool Step(bool Copy = true);
   // Copies the statement's current row into FRow.
   void CopyRow() const;
-  // Puts the statement back on row FRowIndex and copies it (FRow is stale).
+  // FRow no longer holds row FRowIndex: it is emptied, and read back on use.
+  void MarkRowStale();
+  // Runs the statement again up to row FRowIndex (copied when Copy is true).
+  void Reposition(bool Copy) const;
+  // Reads a stale row back (Reposition, then reset when at the end).
   void LoadStaleRow() const;
+  // GetFieldIsNull for a field beyond FRow: reads a stale row back first.
+  [[gnu::noinline]] bool StaleFieldIsNull(int FieldNo) const;
   // Runs the statement from its start; true when there is a first row.
   bool Restart();
   void CreateFieldsFromStatement();
@@ -204,7 +211,10 @@ class TSQLiteQuery : public TDataSet {
   // have to bring back a row that a walk to the end stepped over (see
   // LoadStaleRow): the copy is a cache of the cursor's row.
   mutable std::vector<TCell> FRow;
-  mutable bool FRowStale = false;  // FRow does not hold row FRowIndex
+  mutable bool FRowStale = false;  // FRow is empty, not row FRowIndex
+  // The statement does not stand on row FRowIndex (a step failed): it runs
+  // again up to that row before the next step.
+  mutable bool FStmtLost = false;
   std::vector<bool> FFieldsFromStatement;
   bool FAtEnd = false;
   int64_t FRowIndex = -1;     // 0-based index of the row in FRow

@@ -211,10 +211,12 @@ TEST_F(SQLiteFile, CursorStreamsAndLearnsItsCountAtTheEnd) {
 }
 
 // Counts the rows SQLite produces for a query: "produced(x)" answers x and
-// counts one call; "refusing(x)" answers x, or fails while Refuse is set.
+// counts one call; "refusing(x)" answers x, or fails while Refuse is set or
+// when x is RefuseValue.
 struct TRowProbe {
   int Produced = 0;
   bool Refuse = false;
+  int64_t RefuseValue = -1;
   void Install(sqlite3* Db) {
     sqlite3_create_function(
         Db, "produced", 1, SQLITE_UTF8, this,
@@ -226,7 +228,9 @@ struct TRowProbe {
     sqlite3_create_function(
         Db, "refusing", 1, SQLITE_UTF8, this,
         [](sqlite3_context* Ctx, int, sqlite3_value** Argv) {
-          if (static_cast<TRowProbe*>(sqlite3_user_data(Ctx))->Refuse) sqlite3_result_error(Ctx, "refused", -1);
+          auto* probe = static_cast<TRowProbe*>(sqlite3_user_data(Ctx));
+          if (probe->Refuse || sqlite3_value_int64(Argv[0]) == probe->RefuseValue)
+            sqlite3_result_error(Ctx, "refused", -1);
           else sqlite3_result_value(Ctx, Argv[0]);
         },
         nullptr, nullptr);
@@ -355,7 +359,7 @@ TEST_F(SQLiteFile, ReadingTheLastRecordBackFailsClearly) {
       q->FieldByName(u"i")->GetAsInteger();
       FAIL();
     } catch (const ESQLiteError& e) {
-      EXPECT_EQ(e.Message(), u"Cannot read query result: the result has fewer rows than when its end was reached");
+      EXPECT_EQ(e.Message(), u"Cannot read query result: the result has fewer rows than before");
     }
     EXPECT_THROW(q->FieldByName(u"i")->IsNull(), ESQLiteError);
     EXPECT_EQ(WalkFromFirst(*q), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
@@ -378,6 +382,44 @@ TEST_F(SQLiteFile, ReadingTheLastRecordBackFailsClearly) {
     probe.Refuse = false;
     EXPECT_EQ(q->FieldByName(u"i")->GetAsInteger(), 10);
     EXPECT_TRUE(q->Eof());
+  }
+  {
+    // The walk to the end fails half-way, on the first row or later: Last
+    // raises, every read still answers, and First starts again.
+    for (int64_t failOn : {2, 7}) {
+      SCOPED_TRACE(failOn);
+      probe.RefuseValue = failOn;
+      // No sort: every row is computed when the cursor reaches it.
+      auto q = Query(u"SELECT refusing(i) AS i FROM t");
+      q->Open();
+      try {
+        q->Last();
+        FAIL();
+      } catch (const ESQLiteError& e) {
+        EXPECT_EQ(e.Message(), u"Cannot read query result: refused");
+      }
+      EXPECT_NO_THROW(q->FieldByName(u"i")->GetAsInteger());
+      EXPECT_FALSE(q->FieldByName(u"i")->IsNull());
+      probe.RefuseValue = -1;
+      EXPECT_EQ(WalkFromFirst(*q), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    }
+  }
+  {
+    // A failed Next leaves the cursor where it was; the next Next goes on
+    // from there, without a record twice or one left out.
+    probe.RefuseValue = 4;
+    auto q = Query(u"SELECT refusing(i) AS i FROM t");
+    q->Open();
+    q->Next();
+    q->Next();
+    EXPECT_THROW(q->Next(), ESQLiteError);
+    EXPECT_EQ(q->GetRecNo(), 3);
+    EXPECT_EQ(q->FieldByName(u"i")->GetAsInteger(), 3);
+    probe.RefuseValue = -1;
+    std::vector<int> rest;
+    for (q->Next(); !q->Eof(); q->Next()) rest.push_back(q->FieldByName(u"i")->GetAsInteger());
+    EXPECT_EQ(rest, (std::vector<int>{4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(q->GetRecordCount(), 10);
   }
 }
 
