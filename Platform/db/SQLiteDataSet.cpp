@@ -605,7 +605,12 @@ bool TSQLiteQuery::InternalLast() {
     while (Step(copy)) {
     }
   } catch (...) {
-    if (!copy && FRowIndex != from) MarkRowStale();
+    // A failed walk leaves the cursor on the record it stood on.
+    if (FRowIndex != from) {
+      FRowIndex = from;
+      if (from >= 0) MarkRowStale();
+      FStmtLost = true;
+    }
     throw;
   }
   if (!copy && FRowIndex != from) MarkRowStale();

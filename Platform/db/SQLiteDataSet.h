@@ -19,7 +19,10 @@
 // record's values are read afterwards, the statement runs again up to that
 // record, so they are the values of the data as it is then (a result that
 // has fewer rows by then raises ESQLiteError). A statement that changes data
-// is never run again for that: Last copies its rows as it goes.
+// is never run again for that: Last copies its rows as it goes. A move that
+// fails (ESQLiteError) leaves the cursor on its record; the next move first
+// runs the statement again up to that record, or raises for a statement that
+// changes data.
 //
 // Types. Columns get field types from their declared type: a name containing
 // BOOL gives ftBoolean; DATETIME or TIMESTAMP ftDateTime; DATE ftDate; TIME

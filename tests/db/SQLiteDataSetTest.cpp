@@ -385,7 +385,7 @@ TEST_F(SQLiteFile, ReadingTheLastRecordBackFailsClearly) {
   }
   {
     // The walk to the end fails half-way, on the first row or later: Last
-    // raises, every read still answers, and First starts again.
+    // raises and leaves the cursor on its record, and First starts again.
     for (int64_t failOn : {2, 7}) {
       SCOPED_TRACE(failOn);
       probe.RefuseValue = failOn;
@@ -398,9 +398,12 @@ TEST_F(SQLiteFile, ReadingTheLastRecordBackFailsClearly) {
       } catch (const ESQLiteError& e) {
         EXPECT_EQ(e.Message(), u"Cannot read query result: refused");
       }
-      EXPECT_NO_THROW(q->FieldByName(u"i")->GetAsInteger());
-      EXPECT_FALSE(q->FieldByName(u"i")->IsNull());
+      EXPECT_EQ(q->GetRecNo(), 1);
+      EXPECT_FALSE(q->Eof());
+      EXPECT_EQ(q->FieldByName(u"i")->GetAsInteger(), 1);
       probe.RefuseValue = -1;
+      q->Next();
+      EXPECT_EQ(q->FieldByName(u"i")->GetAsInteger(), 2);
       EXPECT_EQ(WalkFromFirst(*q), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
     }
   }
