@@ -469,12 +469,7 @@ void TSQLiteQuery::CopyRow() const {
 
 bool TSQLiteQuery::Step(bool Copy) {
   if (FAtEnd || !FStmt) return false;
-  if (FStmtLost) [[unlikely]] {
-    // Running a statement that changes data again would change it twice.
-    if (!sqlite3_stmt_readonly(FStmt))
-      throw ESQLiteError(u"Cannot read query result: a statement that changes data does not run again after an error");
-    Reposition(false);
-  }
+  if (FStmtLost) [[unlikely]] Reposition(false);
   const int rc = sqlite3_step(FStmt);
   if (rc == SQLITE_ROW) {
     if (Copy) CopyRow();
@@ -501,6 +496,9 @@ void TSQLiteQuery::Reposition(bool Copy) const {
   // Runs the statement again and steps to the row's position. The run is
   // part of reading or moving from the record the cursor already stands on,
   // so the execution count stays as the host's navigation made it.
+  // Running a statement that changes data again would change it twice.
+  if (!sqlite3_stmt_readonly(FStmt))
+    throw ESQLiteError(u"Cannot read query result: a statement that changes data does not run again after an error");
   FStmtLost = true;
   sqlite3_reset(FStmt);
   for (int64_t i = 0; i <= FRowIndex; ++i) {
@@ -605,8 +603,10 @@ bool TSQLiteQuery::InternalLast() {
     while (Step(copy)) {
     }
   } catch (...) {
-    // A failed walk leaves the cursor on the record it stood on.
-    if (FRowIndex != from) {
+    // A failed walk leaves the cursor on the record it stood on (a
+    // statement that changes data stays on the row it copied last: it
+    // cannot run again to go back).
+    if (!copy && FRowIndex != from) {
       FRowIndex = from;
       if (from >= 0) MarkRowStale();
       FStmtLost = true;
