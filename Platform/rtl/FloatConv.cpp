@@ -83,12 +83,58 @@ bool ReadScientific(const char* buf, const char* end, char* digits, int& count, 
   return true;
 }
 
-// The rounding of A (positive) to 15 significant digits into D's digits and
-// exponent, by one multiplication with an exact power of ten, for values
-// from 1e-7 to 1e15: the product, between 1e14 and 1e15, is off the exact
-// one by at most 1/16, so its rounding to an integer is the exact one's
-// unless its fraction lies near one half. False (D unchanged) otherwise.
-bool ScaledFifteenDigits(double A, TDecimal& D) {
+constexpr uint64_t kPow10Int[] = {1ull,
+                                  10ull,
+                                  100ull,
+                                  1000ull,
+                                  10000ull,
+                                  100000ull,
+                                  1000000ull,
+                                  10000000ull,
+                                  100000000ull,
+                                  1000000000ull,
+                                  10000000000ull,
+                                  100000000000ull,
+                                  1000000000000ull,
+                                  10000000000000ull,
+                                  100000000000000ull,
+                                  1000000000000000ull,
+                                  10000000000000000ull,
+                                  100000000000000000ull,
+                                  1000000000000000000ull};
+
+// Writes the decimal digits of N (none for 0) so that they end at End;
+// returns where they start.
+template <class C>
+C* WriteDigits(uint64_t n, C* end) {
+  // Two digits per division.
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  C* first = end;
+  while (n >= 100) {
+    const unsigned pair = static_cast<unsigned>(n % 100);
+    n /= 100;
+    *--first = static_cast<C>(kPairs[2 * pair + 1]);
+    *--first = static_cast<C>(kPairs[2 * pair]);
+  }
+  if (n >= 10) {
+    *--first = static_cast<C>(kPairs[2 * n + 1]);
+    *--first = static_cast<C>(kPairs[2 * n]);
+  } else if (n > 0) {
+    *--first = static_cast<C>('0' + n);
+  }
+  return first;
+}
+
+// The rounding of A (positive) to 15 significant digits as N * 10^-K, by
+// one multiplication with an exact power of ten, for values from 1e-7 to
+// 1e15: the product, between 1e14 and 1e15, is off the exact one by at most
+// 1/16, so its rounding to an integer is the exact one's unless its fraction
+// lies near one half. False otherwise. (N may be 10^15 when the digits
+// round up.)
+bool ScaledFifteen(double A, uint64_t& N, int& K) {
   static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   if (!(A >= 1e-7 && A < 1e15)) return false;
@@ -107,34 +153,28 @@ bool ScaledFifteenDigits(double A, TDecimal& D) {
       const double whole = std::floor(m);
       const double frac = m - whole;
       if (frac > 0.43 && frac < 0.57) return false;
-      uint64_t n = static_cast<uint64_t>(whole) + (frac >= 0.57 ? 1 : 0);
-      // Two digits per division.
-      static constexpr char kPairs[] =
-          "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-          "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-          "8081828384858687888990919293949596979899";
-      char digits[20];
-      char* first = digits + sizeof digits;
-      while (n >= 100) {
-        const unsigned pair = static_cast<unsigned>(n % 100);
-        n /= 100;
-        *--first = kPairs[2 * pair + 1];
-        *--first = kPairs[2 * pair];
-      }
-      if (n >= 10) {
-        *--first = kPairs[2 * n + 1];
-        *--first = kPairs[2 * n];
-      } else if (n > 0) {
-        *--first = static_cast<char>('0' + n);
-      }
-      const int count = static_cast<int>(digits + sizeof digits - first);
-      D.D.assign(first, static_cast<size_t>(count));
-      D.Exp = count - k;
-      D.Normalize();
+      N = static_cast<uint64_t>(whole) + (frac >= 0.57 ? 1 : 0);
+      K = k;
       return true;
     }
   }
   return false;
+}
+
+// The rounding of A (positive) to 15 significant digits into D's digits and
+// exponent (see ScaledFifteen). False (D unchanged) when that cannot tell.
+bool ScaledFifteenDigits(double A, TDecimal& D) {
+  uint64_t n = 0;
+  int k = 0;
+  if (!ScaledFifteen(A, n, k)) return false;
+  char digits[20];
+  char* const end = digits + sizeof digits;
+  const char* first = WriteDigits(n, end);
+  const int count = static_cast<int>(end - first);
+  D.D.assign(first, static_cast<size_t>(count));
+  D.Exp = count - k;
+  D.Normalize();
+  return true;
 }
 
 // The finite value V with Sig significant digits (1..17).
@@ -723,6 +763,68 @@ bool RenderSection(const UnicodeString& s, const TPicture& p, TDecimal d, bool m
   return !zero;
 }
 
+// A plain section for a value A (positive) whose fifteen digits
+// ScaledFifteen finds: those digits are rounded to the section's decimals as
+// one integer (half away from zero, as RoundDecimals does on the digits) and
+// written straight into Out, with what RenderSection's plain way writes.
+// False (Out unchanged) when the value takes the general way: its digits are
+// not found so, it rounds to zero (the caller may pick the zero section), or
+// it needs more digits than the integer holds.
+bool RenderPlainScaled(const TPicture& p, double A, bool minus, const TFormatSettings& FS, UnicodeString& out) {
+  if (p.MaxDec > 18 || p.MinInt > 24) return false;
+  uint64_t n = 0;
+  int k = 0;
+  if (!ScaledFifteen(A, n, k)) return false;
+  // A * 10^MaxDec is n / 10^t.
+  const int t = k - p.MaxDec;
+  uint64_t q = 0;
+  if (t >= 0) {
+    if (t > 18) return false;
+    const uint64_t unit = kPow10Int[t];
+    q = n / unit;
+    if ((n % unit) * 2 >= unit) ++q;
+  } else {
+    if (t < -3) return false;
+    q = n * kPow10Int[-t];
+  }
+  if (q == 0) return false;
+  const uint64_t scale = kPow10Int[p.MaxDec];
+  const uint64_t whole = q / scale;
+  uint64_t frac = q % scale;
+  Char intDigits[20];
+  Char* const intEnd = intDigits + 20;
+  const Char* intFirst = WriteDigits(whole, intEnd);
+  const int intLen = static_cast<int>(intEnd - intFirst);
+  const int lead = intLen < p.MinInt ? p.MinInt - intLen : 0;
+  const int L = lead + intLen;
+  int fl = frac == 0 ? 0 : p.MaxDec;
+  while (fl > 0 && frac % 10 == 0) {
+    frac /= 10;
+    --fl;
+  }
+  const int fracLen = fl < p.MinDec ? p.MinDec : fl;
+  const Char sep = p.Grouping ? FS.ThousandSeparator : Char(0);
+  Char buf[64];
+  Char* w = buf;
+  if (minus) *w++ = u'-';
+  for (int i = 0; i < L; ++i) {
+    *w++ = i < lead ? u'0' : intFirst[i - lead];
+    const int right = L - 1 - i;
+    if (sep && right > 0 && right % 3 == 0) *w++ = sep;
+  }
+  if (fracLen > 0) {
+    *w++ = FS.DecimalSeparator;
+    // The fl significant decimals, then zeros up to the places always shown.
+    Char* const fracEnd = w + fl;
+    Char* c = WriteDigits(frac, fracEnd);
+    while (c > w) *--c = u'0';
+    w = fracEnd;
+    for (int i = fl; i < fracLen; ++i) *w++ = u'0';
+  }
+  out.assign(buf, static_cast<size_t>(w - buf));
+  return true;
+}
+
 }  // namespace
 
 void FormatFloat(const UnicodeString& Format, double V, const TFormatSettings& FS, UnicodeString& out) {
@@ -739,6 +841,12 @@ void FormatFloat(const UnicodeString& Format, double V, const TFormatSettings& F
   const std::vector<TPicture>& pic = cf.Pictures;
   const bool hasNeg = sec.size() > 1 && !sec[1].empty();
   const bool hasZero = sec.size() > 2 && !sec[2].empty();
+  if (V != 0) {
+    // A plain section of the sign's: mostly written without the general walk.
+    const bool neg = V < 0;
+    const size_t si = neg && hasNeg ? 1 : 0;
+    if (pic[si].Plain && RenderPlainScaled(pic[si], std::fabs(V), neg && si == 0, FS, out)) return;
+  }
   TDecimal d = FromDouble(V, 15);
   d.Neg = false;
   if (V == 0) {

@@ -19,6 +19,18 @@ TFormatSettings CommaSettings() {
   fs.ThousandSeparator = u'.';
   return fs;
 }
+
+// Picture with an empty literal at the end of every section that is not
+// empty: it prints what the picture prints, through the general walk.
+UnicodeString Walked(const UnicodeString& Plain) {
+  UnicodeString walked;
+  for (size_t i = 0; i <= Plain.size(); ++i) {
+    const bool end = i == Plain.size() || Plain[i] == u';';
+    if (end && i > 0 && Plain[i - 1] != u';') walked += u"''";
+    if (i < Plain.size()) walked += Plain[i];
+  }
+  return walked;
+}
 }  // namespace
 
 TEST(FloatToStr, GeneralFormWithFifteenSignificantDigits) {
@@ -322,6 +334,40 @@ TEST(FormatFloat, PlainPicturesPrintWhatTheGeneralWalkPrints) {
   // A second point is no point: it is printed as it stands.
   EXPECT_EQ(FormatFloat(u"0.0.0", 1.25), u"1.2.5");
   EXPECT_EQ(FormatFloat(u",", 5), u"");
+}
+
+// The same over many values of every size, most of which the plain way
+// rounds as integers: whole cents, long products, values near the halves of
+// the last decimal shown, around the powers of ten, tiny and huge ones.
+TEST(FormatFloat, PlainPicturesPrintWhatTheGeneralWalkPrintsForManyValues) {
+  const char16_t* const pictures[] = {u"0.00",  u"#,##0.00", u"0",        u"#.###",  u"0.000000",
+                                      u"0.0#;(0.0#)", u"00000000.0", u"#,##0.0000000000", u"0.##################",
+                                      u"#,##0;-0;zero"};
+  std::vector<double> values;
+  uint64_t state = 0x2545F4914F6CDD1Dull;
+  for (int i = 0; i < 1500; ++i) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    const double cents = static_cast<double>(state >> 38) / 100;
+    values.push_back(cents);
+    values.push_back(cents * static_cast<double>((state >> 20) % 89 + 1) / 7);
+    values.push_back(static_cast<double>((state >> 30) % 100000) / 1000 + 0.0005);  // half of the third decimal
+    values.push_back(std::ldexp(static_cast<double>(state >> 11), static_cast<int>(state % 120) - 110));
+    const int e = static_cast<int>(state % 24) - 8;
+    values.push_back(std::pow(10.0, e) * (1 - 1e-15 * static_cast<double>(state % 7)));
+  }
+  for (double v : {1e15, 999999999999999.5, 1e-7, 9.9999999e-8, 0.0005, 0.00049999999, 5e-11})
+    values.push_back(v);
+  for (const char16_t* p : pictures) {
+    const UnicodeString plain = p;
+    const UnicodeString walked = Walked(plain);
+    for (double v : values)
+      for (double signedValue : {v, -v}) {
+        ASSERT_EQ(FormatFloat(plain, signedValue), FormatFloat(walked, signedValue))
+            << ToUtf8(plain) << " " << signedValue;
+        ASSERT_EQ(FormatFloat(plain, signedValue, CommaSettings()), FormatFloat(walked, signedValue, CommaSettings()))
+            << ToUtf8(plain) << " " << signedValue;
+      }
+  }
 }
 
 // The fifteen significant digits every conversion starts from are the value
