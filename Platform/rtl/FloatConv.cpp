@@ -83,26 +83,6 @@ bool ReadScientific(const char* buf, const char* end, char* digits, int& count, 
   return true;
 }
 
-constexpr uint64_t kPow10Int[] = {1ull,
-                                  10ull,
-                                  100ull,
-                                  1000ull,
-                                  10000ull,
-                                  100000ull,
-                                  1000000ull,
-                                  10000000ull,
-                                  100000000ull,
-                                  1000000000ull,
-                                  10000000000ull,
-                                  100000000000ull,
-                                  1000000000000ull,
-                                  10000000000000ull,
-                                  100000000000000ull,
-                                  1000000000000000ull,
-                                  10000000000000000ull,
-                                  100000000000000000ull,
-                                  1000000000000000000ull};
-
 // Writes the decimal digits of N (none for 0) so that they end at End;
 // returns where they start.
 template <class C>
@@ -764,64 +744,68 @@ bool RenderSection(const UnicodeString& s, const TPicture& p, TDecimal d, bool m
 }
 
 // A plain section for a value A (positive) whose fifteen digits
-// ScaledFifteen finds: those digits are rounded to the section's decimals as
-// one integer (half away from zero, as RoundDecimals does on the digits) and
-// written straight into Out, with what RenderSection's plain way writes.
+// ScaledFifteen finds: what RenderSection's plain way writes, read from
+// those digits in a buffer of their own rather than from a decimal string.
 // False (Out unchanged) when the value takes the general way: its digits are
-// not found so, it rounds to zero (the caller may pick the zero section), or
-// it needs more digits than the integer holds.
+// not found so, or it rounds to zero (the caller may pick the zero section).
 bool RenderPlainScaled(const TPicture& p, double A, bool minus, const TFormatSettings& FS, UnicodeString& out) {
-  if (p.MaxDec > 18 || p.MinInt > 24) return false;
+  if (p.MinInt > 24 || p.MaxDec > 24) return false;
   uint64_t n = 0;
   int k = 0;
   if (!ScaledFifteen(A, n, k)) return false;
-  // A * 10^MaxDec is n / 10^t.
-  const int t = k - p.MaxDec;
-  uint64_t q = 0;
-  if (t >= 0) {
-    if (t > 18) return false;
-    const uint64_t unit = kPow10Int[t];
-    q = n / unit;
-    if ((n % unit) * 2 >= unit) ++q;
-  } else {
-    if (t < -3) return false;
-    q = n * kPow10Int[-t];
+  // The value is 0.D[0]D[1]... * 10^exp.
+  char buf[24];
+  char* const end = buf + sizeof buf;
+  char* d = WriteDigits(n, end);
+  int count = static_cast<int>(end - d);
+  int exp = count - k;
+  // Decimals behind the section's last place are rounded off, half away
+  // from zero (as RoundDecimals does).
+  const int keep = exp + p.MaxDec;
+  if (keep < 0) return false;
+  if (keep < count) {
+    const bool up = d[keep] >= '5';
+    count = keep;
+    if (up) {
+      int i = count - 1;
+      while (i >= 0 && d[i] == '9') --i;
+      if (i >= 0) {
+        ++d[i];
+        count = i + 1;
+      } else {
+        // 9...9 rounds up to 10...0.
+        *--d = '1';
+        count = 1;
+        ++exp;
+      }
+    }
   }
-  if (q == 0) return false;
-  const uint64_t scale = kPow10Int[p.MaxDec];
-  const uint64_t whole = q / scale;
-  uint64_t frac = q % scale;
-  Char intDigits[20];
-  Char* const intEnd = intDigits + 20;
-  const Char* intFirst = WriteDigits(whole, intEnd);
-  const int intLen = static_cast<int>(intEnd - intFirst);
+  while (count > 0 && d[count - 1] == '0') --count;
+  if (count == 0) return false;
+  const int intLen = exp > 0 ? exp : 0;
   const int lead = intLen < p.MinInt ? p.MinInt - intLen : 0;
   const int L = lead + intLen;
-  int fl = frac == 0 ? 0 : p.MaxDec;
-  while (fl > 0 && frac % 10 == 0) {
-    frac /= 10;
-    --fl;
-  }
+  const int decimals = count - exp > 0 ? count - exp : 0;
+  const int fl = decimals < p.MaxDec ? decimals : p.MaxDec;
   const int fracLen = fl < p.MinDec ? p.MinDec : fl;
   const Char sep = p.Grouping ? FS.ThousandSeparator : Char(0);
-  Char buf[64];
-  Char* w = buf;
+  Char text[96];
+  Char* w = text;
   if (minus) *w++ = u'-';
   for (int i = 0; i < L; ++i) {
-    *w++ = i < lead ? u'0' : intFirst[i - lead];
+    const int idx = i - lead;
+    *w++ = idx >= 0 && idx < count ? static_cast<Char>(d[idx]) : u'0';
     const int right = L - 1 - i;
     if (sep && right > 0 && right % 3 == 0) *w++ = sep;
   }
   if (fracLen > 0) {
     *w++ = FS.DecimalSeparator;
-    // The fl significant decimals, then zeros up to the places always shown.
-    Char* const fracEnd = w + fl;
-    Char* c = WriteDigits(frac, fracEnd);
-    while (c > w) *--c = u'0';
-    w = fracEnd;
-    for (int i = fl; i < fracLen; ++i) *w++ = u'0';
+    for (int j = 0; j < fracLen; ++j) {
+      const int idx = exp + j;
+      *w++ = idx >= 0 && idx < count ? static_cast<Char>(d[idx]) : u'0';
+    }
   }
-  out.assign(buf, static_cast<size_t>(w - buf));
+  out.assign(text, static_cast<size_t>(w - text));
   return true;
 }
 

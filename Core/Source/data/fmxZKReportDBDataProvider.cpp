@@ -219,11 +219,18 @@ void* TZKReportDBQueryProcessor::GetField(const UnicodeString& FieldName) {
   try {
     const int count = FDataSet->GetFieldCount();
     const uint64_t change = FDataSet->GetFieldsChange();
-    for (const TFoundField& f : FFoundFields)
+    // Fields are mostly asked for in the same order for every record: the
+    // search starts behind the entry found last.
+    const size_t found = FFoundFields.size();
+    for (size_t n = 0, k = FNextFound < found ? FNextFound : 0; n < found; ++n, k = k + 1 < found ? k + 1 : 0) {
+      const TFoundField& f = FFoundFields[k];
       if (f.Name == FieldName &&
           (f.FieldsChange == change ||
-           (FDataSet->FieldAt(f.Index) == f.Field && f.Field->GetFieldName() == f.FieldName)))
+           (FDataSet->FieldAt(f.Index) == f.Field && f.Field->GetFieldName() == f.FieldName))) {
+        FNextFound = k + 1;
         return f.Field;
+      }
+    }
     TField* field = FDataSet->FindField(FieldName);
     if (field) {
       // Only the dataset's own fields are kept (children of object fields

@@ -101,6 +101,7 @@ class TZKReportDBQueryProcessor : public TZKReportQueryProcessor {
     uint64_t FieldsChange;  // the dataset's fields change number when it was found
   };
   std::vector<TFoundField> FFoundFields;
+  size_t FNextFound = 0;  // the entry behind the one found last
   // The top-level field CheckField accepted last, and the dataset's fields
   // change number then: the same handle asked about again is accepted at once.
   mutable const void* FCheckedField = nullptr;

@@ -290,7 +290,8 @@ void InsertMultilineText(TCustomZKData* ZKData, int& ItemNo, int& Offs, const Un
   if (value.empty()) return;
 
   EnsureTextItemAtField(ZKData, ItemNo, Offs);
-  if (value.find_first_of(u"\r\n\t") == std::u16string_view::npos) {
+  const auto breaksLine = [](Char c) { return c < 0x20 && (c == u'\r' || c == u'\n' || c == u'\t'); };
+  if (std::none_of(value.begin(), value.end(), breaksLine)) {
     // One line without tabs (most values): it goes into the item's text, in place.
     InsertIntoItemText(ZKData, ItemNo, Offs, value);
     return;

@@ -113,6 +113,11 @@ struct TFieldCodeTail {
   // Remainder is what the reading leaves of the rest.
   bool Valid = true;
   UnicodeString TypeWord, Format, RawFormat, Remainder;
+  // The field type TypeWord names when it is one of the library's own type
+  // words (which mean their type whatever the ZKF word and the plug-ins),
+  // -1 when it is another word, NotLookedUp before a data field used it.
+  static constexpr int NotLookedUp = -2;
+  mutable int BuiltInType = NotLookedUp;
 };
 
 struct TFieldCodeCache {

@@ -3,7 +3,7 @@
 // each kind (also used by the variable, expression and cross-tabulation
 // fields).
 #include <cmath>
-#include <optional>
+#include <memory>
 
 #include "data/fmxZKReportPlugins.h"
 #include "data/fmxZKReportTypes.h"
@@ -46,11 +46,11 @@ int64_t RoundToInt64(double V, bool& Ok) {
 
 // ---- type words and conversions -----------------------------------------------------------
 
-bool TCustomZKReportGenerator::GetFieldTypeByName(const UnicodeString& TypeWord, const UnicodeString& ZKFText,
-                                                  TZKReportFieldType& FieldType,
-                                                  TZKReportCustomFieldObject*& FieldObject) {
-  FieldObject = nullptr;
-  FieldType = zkrftUnknown;
+namespace {
+
+// The field type a type word of the library's own names (without regard to
+// case), -1 for any other word.
+int BuiltInFieldType(const UnicodeString& TypeWord) {
   // A short word of ASCII letters is lowered in place and compared with the
   // keywords without building a string.
   constexpr size_t kShortWord = 16;
@@ -65,19 +65,29 @@ bool TCustomZKReportGenerator::GetFieldTypeByName(const UnicodeString& TypeWord,
     if (ascii) {
       const std::u16string_view word(lowered, TypeWord.size());
       for (int i = 0; i < FieldTypeWordCount; ++i)
-        if (word == FieldTypeWords[i]) {
-          FieldType = static_cast<TZKReportFieldType>(i);
-          return true;
-        }
+        if (word == FieldTypeWords[i]) return i;
+      return -1;
     }
   }
   const UnicodeString word = zkgen::LowerName(TypeWord);
   for (int i = 0; i < FieldTypeWordCount; ++i)
-    if (word == FieldTypeWords[i]) {
-      FieldType = static_cast<TZKReportFieldType>(i);
-      return true;
-    }
-  if (!ZKFText.empty() && word == zkgen::LowerName(ZKFText)) {
+    if (word == FieldTypeWords[i]) return i;
+  return -1;
+}
+
+}  // namespace
+
+bool TCustomZKReportGenerator::GetFieldTypeByName(const UnicodeString& TypeWord, const UnicodeString& ZKFText,
+                                                  TZKReportFieldType& FieldType,
+                                                  TZKReportCustomFieldObject*& FieldObject) {
+  FieldObject = nullptr;
+  FieldType = zkrftUnknown;
+  const int builtIn = BuiltInFieldType(TypeWord);
+  if (builtIn >= 0) {
+    FieldType = static_cast<TZKReportFieldType>(builtIn);
+    return true;
+  }
+  if (!ZKFText.empty() && zkgen::LowerName(TypeWord) == zkgen::LowerName(ZKFText)) {
     FieldType = zkrftZKF;
     return true;
   }
@@ -199,9 +209,14 @@ bool TCustomZKReportGenerator::CanBeConvertedToText(TZKReportQueryProcessor* Que
 
 bool TCustomZKReportGenerator::InsertDataField(TZKReportFieldSite& Site) {
   // The words of the code are read once per distinct code text.
-  std::optional<zkgen::TFieldCodeCache::TCode> ownCode;  // made only when the cache cannot keep the code
+  // A code of its own is made only when the cache cannot keep the code (on
+  // the heap: an empty one on the stack would cost its clearing on every use).
+  std::unique_ptr<zkgen::TFieldCodeCache::TCode> ownCode;
   zkgen::TFieldCodeCache::TCode* code = FieldCodes().Find(Site.Code);
-  if (!code || (code->Kind != 0 && code->Kind != u'd')) code = &ownCode.emplace();
+  if (!code || (code->Kind != 0 && code->Kind != u'd')) {
+    ownCode = std::make_unique<zkgen::TFieldCodeCache::TCode>();
+    code = ownCode.get();
+  }
   if (code->Kind == 0) {
     code->Rest = Site.Code;
     code->Reference = ExtractFirstWord(code->Rest);
@@ -237,11 +252,12 @@ bool TCustomZKReportGenerator::InsertDataField(TZKReportFieldSite& Site) {
     CallHandler([&] { handler(this, queryName, fieldName, Site.Session); });
   }
 
-  zkgen::TFieldCodeTail ownTail;
+  std::unique_ptr<zkgen::TFieldCodeTail> ownTail;
   const zkgen::TFieldCodeTail* tailp = code->Tail;
   if (!tailp) {
-    tailp = &ReadTail(code->Rest, ownTail);
-    if (tailp != &ownTail && !ownCode) code->Tail = tailp;
+    ownTail = std::make_unique<zkgen::TFieldCodeTail>();
+    tailp = &ReadTail(code->Rest, *ownTail);
+    if (tailp != ownTail.get() && !ownCode) code->Tail = tailp;
   }
   const zkgen::TFieldCodeTail& tail = *tailp;
   if (!ReadTypeAndFormat(Site, tail)) return false;
@@ -250,12 +266,18 @@ bool TCustomZKReportGenerator::InsertDataField(TZKReportFieldSite& Site) {
 
   TZKReportFieldType R = zkrftUnknown;
   TZKReportCustomFieldObject* fieldObject = nullptr;
-  if (!typeWord.empty() && !GetFieldTypeByName(typeWord, FTexts->GetText(zkrgtiZKF), R, fieldObject)) {
+  if (typeWord.empty()) {
+  } else if (tail.BuiltInType >= 0) {
+    // A type word of the library's own means that type whatever the ZKF word and the plug-ins are.
+    R = static_cast<TZKReportFieldType>(tail.BuiltInType);
+  } else if (!GetFieldTypeByName(typeWord, FTexts->GetText(zkrgtiZKF), R, fieldObject)) {
     if (!ShowError(zkrgeFieldUnknownType, Site.Session, Site.Code)) {
       InsertErrorMsg(Site, GetErrorText(zkrgtiTypeOrFormatError, typeWord));
       return false;
     }
     R = zkrftUnknown;
+  } else if (tailp != ownTail.get() && !fieldObject && tail.BuiltInType == zkgen::TFieldCodeTail::NotLookedUp) {
+    tail.BuiltInType = BuiltInFieldType(typeWord);
   }
 
   try {
@@ -425,8 +447,8 @@ bool TCustomZKReportGenerator::InsertFloatValue(TZKReportFieldSite& Site, const 
   // then. A format is taken apart once for the separators it is read with.
   const Char inThousand = FormatSettings.ThousandSeparator, inDecimal = FormatSettings.DecimalSeparator;
   zkgen::TFieldCodeCache& codes = FieldCodes();
-  zkgen::TFieldCodeCache::TFloatFormat own;
-  const zkgen::TFieldCodeCache::TFloatFormat* ff = &own;
+  std::unique_ptr<zkgen::TFieldCodeCache::TFloatFormat> ownp;  // only when the cache is full
+  const zkgen::TFieldCodeCache::TFloatFormat* ff = nullptr;
   auto* entry = codes.LastFloat;
   if (!entry || entry->first != Format) {
     auto it = codes.FloatFormats.find(Format);
@@ -436,6 +458,9 @@ bool TCustomZKReportGenerator::InsertFloatValue(TZKReportFieldSite& Site, const 
     ff = &entry->second;
     codes.LastFloat = entry;
   } else {
+    ownp = std::make_unique<zkgen::TFieldCodeCache::TFloatFormat>();
+    zkgen::TFieldCodeCache::TFloatFormat& own = *ownp;
+    ff = &own;
     own.InThousand = own.Thousand = inThousand;
     own.InDecimal = own.Decimal = inDecimal;
     own.Format = Format;

@@ -32,6 +32,17 @@ class TScaleFunction : public TZKReportCustomExpressionFunctionCalculator {
   int Factor = 2;
 };
 
+// An add-on field type that writes its values as text in brackets.
+class TBracketFieldObject : public TZKReportCustomFieldObject {
+ public:
+  TZKReportFieldType GetFieldType(const UnicodeString&, TZKReportFieldType, bool) override { return zkrftText; }
+  bool GetValue(const UnicodeString&, UnicodeString&, Variant& Value, std::unique_ptr<TStream>&, int32_t&, void*&,
+                bool) override {
+    Value = Variant(u"<" + Value.AsString() + u">");
+    return true;
+  }
+};
+
 class FieldCodeParses : public GeneratorFixture {
  protected:
   void SetUp() override {
@@ -71,6 +82,7 @@ TEST_F(FieldCodeParses, ATemplateEditedBetweenRunsIsReadAsItNowStands) {
       {"{=f*3 float \"0.0\"}", "7.5"},
       {"{=f*3}", "7.5"},
       {"{t}{i}{t}", "42143942"},
+      {"{i FLOAT \"0.0\"}|{i Int}|{t Float \"0.00\"}", "1439.0|1439|42.00"},
   };
   for (const Case& c : runs) EXPECT_EQ(Gen1(c.Template), c.Expected) << c.Template;
 }
@@ -80,6 +92,22 @@ TEST_F(FieldCodeParses, ACodeMetAgainReportsItsErrorsAgain) {
   EXPECT_EQ(Gen1("[{f float 0.00}][{f sausage}]"), "[2.5][2.5]\r\n[-0.5][-0.5]");
   EXPECT_EQ(Codes(), (std::vector<TZKReportGeneratorError>{zkrgeInvalidFormatString, zkrgeFieldUnknownType,
                                                            zkrgeInvalidFormatString, zkrgeFieldUnknownType}));
+}
+
+TEST_F(FieldCodeParses, ATypeWordIsReadWithTheAddOnFieldTypesOfEachRun) {
+  // The same codes before, while and after an add-on type of that word is
+  // known; a word of the library's own types keeps its meaning throughout.
+  const std::string codes = "[{i brackets}][{t BRACKETS}][{i float \"0.0\"}]";
+  EXPECT_EQ(Gen1(codes), "[1439][42][1439.0]");
+  EXPECT_EQ(Codes(), (std::vector<TZKReportGeneratorError>{zkrgeFieldUnknownType, zkrgeFieldUnknownType}));
+  TBracketFieldObject brackets;
+  ASSERT_TRUE(ZKReportPluginManager()->RegisterFieldObject(u"brackets", &brackets));
+  Errors.clear();
+  EXPECT_EQ(Gen1(codes), "[<1439>][<42>][1439.0]");
+  EXPECT_TRUE(Codes().empty());
+  ZKReportPluginManager()->UnRegisterFieldObject(u"brackets", &brackets);
+  EXPECT_EQ(Gen1(codes), "[1439][42][1439.0]");
+  EXPECT_EQ(Codes(), (std::vector<TZKReportGeneratorError>{zkrgeFieldUnknownType, zkrgeFieldUnknownType}));
 }
 
 TEST_F(FieldCodeParses, AQueryReopenedWithOtherColumnsResolvesItsFieldsAgain) {
