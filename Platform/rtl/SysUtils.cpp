@@ -294,13 +294,15 @@ UnicodeString StringOfChar(Char C, int Count) {
 // ---- integers -----------------------------------------------------------------
 
 namespace {
-UnicodeString UnsignedDigits(uint64_t v) {
+// The decimal digits of V, after a minus sign when Minus is set.
+UnicodeString UnsignedDigits(uint64_t v, bool Minus = false) {
   Char buf[24];
   int i = 24;
   do {
     buf[--i] = static_cast<Char>(u'0' + v % 10);
     v /= 10;
   } while (v);
+  if (Minus) buf[--i] = u'-';
   return UnicodeString(buf + i, buf + 24);
 }
 }  // namespace
@@ -308,7 +310,7 @@ UnicodeString UnsignedDigits(uint64_t v) {
 UnicodeString IntToStr(int32_t V) { return IntToStr(static_cast<int64_t>(V)); }
 
 UnicodeString IntToStr(int64_t V) {
-  if (V < 0) return u"-" + UnsignedDigits(0 - static_cast<uint64_t>(V));
+  if (V < 0) return UnsignedDigits(0 - static_cast<uint64_t>(V), true);
   return UnsignedDigits(static_cast<uint64_t>(V));
 }
 

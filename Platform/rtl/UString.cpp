@@ -9,16 +9,28 @@ UnicodeString UTF8ToString(std::string_view s) {
 }
 
 void UTF8ToString(std::string_view s, UnicodeString& out) {
-  out.clear();
-  out.reserve(s.size());
-  size_t i = 0, n = s.size();
+  // A text never has more UTF-16 units than its UTF-8 bytes: the units are
+  // written into the room of that many, which is then cut to what was written.
+  const size_t n = s.size();
+  out.resize(n);
+  Char* const first = out.data();
+  Char* w = first;
+  size_t i = 0;
   auto cont = [&](size_t k) { return k < n && (static_cast<uint8_t>(s[k]) & 0xC0) == 0x80; };
   while (i < n) {
     uint8_t c = static_cast<uint8_t>(s[i]);
+    if (c < 0x80) {
+      // A run of ASCII characters.
+      do {
+        *w++ = static_cast<Char>(c);
+        if (++i == n) break;
+        c = static_cast<uint8_t>(s[i]);
+      } while (c < 0x80);
+      continue;
+    }
     uint32_t cp;
     size_t len;
-    if (c < 0x80) { cp = c; len = 1; }
-    else if (c >= 0xC2 && c < 0xE0 && cont(i + 1)) {
+    if (c >= 0xC2 && c < 0xE0 && cont(i + 1)) {
       cp = ((c & 0x1Fu) << 6) | (static_cast<uint8_t>(s[i + 1]) & 0x3Fu); len = 2;
     } else if (c >= 0xE0 && c < 0xF0 && cont(i + 1) && cont(i + 2)) {
       cp = ((c & 0x0Fu) << 12) | ((static_cast<uint8_t>(s[i + 1]) & 0x3Fu) << 6) |
@@ -33,13 +45,14 @@ void UTF8ToString(std::string_view s, UnicodeString& out) {
     } else { cp = 0xFFFD; len = 1; }
     if (cp >= 0x10000) {
       cp -= 0x10000;
-      out.push_back(static_cast<Char>(0xD800 + (cp >> 10)));
-      out.push_back(static_cast<Char>(0xDC00 + (cp & 0x3FF)));
+      *w++ = static_cast<Char>(0xD800 + (cp >> 10));
+      *w++ = static_cast<Char>(0xDC00 + (cp & 0x3FF));
     } else {
-      out.push_back(static_cast<Char>(cp));
+      *w++ = static_cast<Char>(cp);
     }
     i += len;
   }
+  out.resize(static_cast<size_t>(w - first));
 }
 
 std::string UTF8Encode(UnicodeStringView s) {

@@ -26,6 +26,31 @@ TEST(UString, ConvertingIntoABufferReplacesWhatItHeld) {
   }
 }
 
+// Runs of ASCII characters are copied as runs: text that starts, ends or
+// breaks such a run with other sequences, whole, cut short or malformed.
+TEST(UString, AsciiRunsAndOtherSequencesMixInAnyOrder) {
+  const struct {
+    std::string In;
+    std::u16string Out;
+  } cases[] = {
+      {"abc\xC3\xA9" "def", u"abc\u00e9def"},
+      {"\xC3\xA9" "abc", u"\u00e9abc"},
+      {"abc\xF0\x9F\x98\x80", u"abc\U0001F600"},
+      {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80", u"\U0001F600\U0001F600"},
+      {"ab\xE4\xB8", u"ab\uFFFD\uFFFD"},
+      {"\x80" "a\x80", u"\uFFFDa\uFFFD"},
+      {"x\xE4\xB8\xADy\xC3", u"x\u4e2dy\uFFFD"},
+      {std::string(1, '\0') + "a", std::u16string(1, u'\0') + u"a"},
+      {"\x7F\xC2\x80", u"\u007F\u0080"},
+  };
+  UnicodeString buffer(40, u'x');
+  for (const auto& c : cases) {
+    EXPECT_EQ(UTF8ToString(c.In), UnicodeString(c.Out)) << c.In;
+    UTF8ToString(c.In, buffer);
+    EXPECT_EQ(buffer, UnicodeString(c.Out)) << c.In;
+  }
+}
+
 TEST(UString, MalformedBytesBecomeReplacementCharacters) {
   EXPECT_EQ(UTF8ToString("a\xFF" "b\xC3"), UnicodeString(u"a\uFFFDb\uFFFD"));
   EXPECT_EQ(UTF8ToString("\xED\xA0\x80"), UnicodeString(u"\uFFFD"));  // encoded surrogate
