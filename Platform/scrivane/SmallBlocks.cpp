@@ -253,17 +253,7 @@ struct TThreadBlocks {
 
 constinit thread_local TThreadBlocks ThreadBlocks{};
 
-// The thread's blocks are found through a pointer in the static TLS block:
-// reading it is one load, where the blocks themselves (too large for the
-// static block of a library that may be loaded late) take a call to find.
-constinit thread_local TThreadBlocks* ThreadBlocksAt [[gnu::tls_model("initial-exec")]] = nullptr;
-
-inline TThreadBlocks& MyBlocks() {
-  TThreadBlocks* t = ThreadBlocksAt;
-  if (!t) [[unlikely]]
-    ThreadBlocksAt = t = &ThreadBlocks;
-  return *t;
-}
+inline TThreadBlocks& MyBlocks() { return ThreadBlocks; }
 
 void GiveBack(TSizeClass& C, void* const* Blocks, int Count) {
   TSlab* release[kHeld];
