@@ -112,8 +112,11 @@ class TZKExpressionEvaluator : public TObject {
   // The generator error code of the last failed lookup (zkrgeInternalError when
   // a callback failed without setting one).
   int32_t GetIdentifierErrorCode() const noexcept { return FIdentifierErrorCode; }
-  // The last variable or function name looked up.
-  const UnicodeString& GetLastIdentifier() const noexcept { return FLastIdentifier; }
+  // The last variable or function name looked up (also while a run is on:
+  // the name is then read from the list being run).
+  const UnicodeString& GetLastIdentifier() const noexcept {
+    return FLastIdentifierRef ? *FLastIdentifierRef : FLastIdentifier;
+  }
 
  private:
   bool EvaluateVariant(const Variant& V, bool& Res) const;

@@ -266,18 +266,19 @@ bool TCustomZKReportGenerator::InsertDataField(TZKReportFieldSite& Site) {
 
   TZKReportFieldType R = zkrftUnknown;
   TZKReportCustomFieldObject* fieldObject = nullptr;
-  if (typeWord.empty()) {
-  } else if (tail.BuiltInType >= 0) {
-    // A type word of the library's own means that type whatever the ZKF word and the plug-ins are.
-    R = static_cast<TZKReportFieldType>(tail.BuiltInType);
-  } else if (!GetFieldTypeByName(typeWord, FTexts->GetText(zkrgtiZKF), R, fieldObject)) {
-    if (!ShowError(zkrgeFieldUnknownType, Site.Session, Site.Code)) {
-      InsertErrorMsg(Site, GetErrorText(zkrgtiTypeOrFormatError, typeWord));
-      return false;
+  if (!typeWord.empty()) {
+    if (tail.BuiltInType >= 0) {
+      // A type word of the library's own means that type whatever the ZKF word and the plug-ins are.
+      R = static_cast<TZKReportFieldType>(tail.BuiltInType);
+    } else if (!GetFieldTypeByName(typeWord, FTexts->GetText(zkrgtiZKF), R, fieldObject)) {
+      if (!ShowError(zkrgeFieldUnknownType, Site.Session, Site.Code)) {
+        InsertErrorMsg(Site, GetErrorText(zkrgtiTypeOrFormatError, typeWord));
+        return false;
+      }
+      R = zkrftUnknown;
+    } else if (tailp != ownTail.get() && !fieldObject && tail.BuiltInType == zkgen::TFieldCodeTail::NotLookedUp) {
+      tail.BuiltInType = BuiltInFieldType(typeWord);
     }
-    R = zkrftUnknown;
-  } else if (tailp != ownTail.get() && !fieldObject && tail.BuiltInType == zkgen::TFieldCodeTail::NotLookedUp) {
-    tail.BuiltInType = BuiltInFieldType(typeWord);
   }
 
   try {
